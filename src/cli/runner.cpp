@@ -2,9 +2,6 @@
 
 #include <unistd.h>
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -17,6 +14,7 @@
 #include "interp/texts.h"
 #include "interp/toplevel.h"
 #include "platform/cp932.h"
+#include "platform/png_writer.h"
 
 namespace zamiro {
 namespace {
@@ -133,14 +131,16 @@ class ScriptSource {
  private:
   std::string Decode(const std::string& bytes) {
     switch (encoding_) {
-      case Encoding::kCp932: return bytes;
+      case Encoding::kCp932:
+        return bytes;
       case Encoding::kUtf8:
         if (!IsValidUtf8(bytes)) {
           failed_ = true;
           return "";
         }
         return Utf8ToCp932(bytes);
-      case Encoding::kAuto: return IsValidUtf8(bytes) ? Utf8ToCp932(bytes) : bytes;
+      case Encoding::kAuto:
+        return IsValidUtf8(bytes) ? Utf8ToCp932(bytes) : bytes;
     }
     return bytes;
   }
@@ -235,24 +235,10 @@ class CliHost : public Host {
   bool shown_ = false;
 };
 
-// The whole picture as a PNG file, encoded under the picture's lock.
+// The whole picture as a PNG file, written under the picture's lock.
 bool WritePicture(InterpreterContext& c, const std::string& path, std::string* reason) {
-  QByteArray png;
-  {
-    std::lock_guard<std::mutex> lock(c.picture.mutex);
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!c.picture.canvas.Image().save(&buffer, "PNG")) {
-      *reason = "the picture cannot be encoded";
-      return false;
-    }
-  }
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-  const bool ok = f && std::fwrite(png.constData(), 1, static_cast<size_t>(png.size()), f.get()) ==
-                           static_cast<size_t>(png.size());
-  if (ok && std::fclose(f.release()) == 0) return true;
-  *reason = std::strerror(errno);
-  return false;
+  std::lock_guard<std::mutex> lock(c.picture.mutex);
+  return WritePng(c.picture.canvas.Image(), path, reason);
 }
 
 int Fail(FILE* err, const std::string& text) {
