@@ -169,14 +169,6 @@ class ScriptSource {
   size_t pos_ = 0;
 };
 
-bool ContainsEnd(const std::string& line) {
-  std::string u = line;
-  for (char& ch : u) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-  }
-  return u.find("END") != std::string::npos || u.find(T().wordEnd) != std::string::npos;
-}
-
 class CliHost : public Host {
  public:
   CliHost(FILE* out, FILE* err, Encoding enc, ScriptSource& script, InputQueue& queue)
@@ -207,7 +199,7 @@ class CliHost : public Host {
     bool ended = false;
     while (!ended && script_.Next(line)) {
       r.lines.push_back(line);
-      ended = ContainsEnd(line);
+      ended = IsEndLine(line);
     }
     if (!ended) {
       // The script ran out before an END line: nothing of the text is defined, not even a

@@ -20,6 +20,8 @@ std::vector<TParamNode> CollectParams(InterpreterContext& c,
 bool ScanDefinitions(InterpreterContext& c, const std::vector<std::string>& lines);
 // The name of a header line, upper-cased.
 std::string HeaderName(const std::string& line);
+// Whether a line ends a definition: it holds END or おわり anywhere, in any case.
+bool IsEndLine(const std::string& line);
 
 // CallProc and OpStatement return the statement's result (srNormal), so that the executor can
 // leave its frame before they run: they nest calls.

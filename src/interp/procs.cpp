@@ -35,27 +35,23 @@ void Rewind(InterpreterContext& c, const std::vector<std::string>& lines) {
   c.lex.lineNo = 0;
 }
 
-std::string Upper(const std::string& s) {
-  std::string u = s;
-  for (char& ch : u) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-  }
-  return u;
-}
-
 bool Contains(const std::string& haystack, const std::string& needle) {
   return haystack.find(needle) != std::string::npos;
 }
 
 bool IsHeader(const std::string& line) {
-  std::string u = Upper(line);
+  std::string u = FoldedName(line);
   return Contains(u, "TO") || Contains(u, T().wordTo);
 }
 
+}  // namespace
+
 bool IsEndLine(const std::string& line) {
-  std::string u = Upper(line);
+  std::string u = FoldedName(line);
   return Contains(u, "END") || Contains(u, T().wordEnd);
 }
+
+namespace {
 
 // Names that do not fit their fields are refused with a message; nothing is cut silently.
 bool NamesFit(InterpreterContext& c, const std::string& name,
@@ -160,8 +156,8 @@ bool ScanTailCall(InterpreterContext& c, const std::vector<std::string>& defLine
     if (CompareNoCase(c.tok.tokText, name) == 0) {
       // The self-reference: the mark is set when the next line is the end line.
       if (c.lex.lineNo >= lineCount) break;
-      if (Contains(Upper(c.lex.line->text.c_str()), "END")) break;
-      result = Contains(Upper(defLines[static_cast<size_t>(c.lex.lineNo)]), "END");
+      if (Contains(FoldedName(c.lex.line->text.c_str()), "END")) break;
+      result = Contains(FoldedName(defLines[static_cast<size_t>(c.lex.lineNo)]), "END");
       break;
     }
     if (TokenIsEnd(c)) break;
@@ -170,7 +166,7 @@ bool ScanTailCall(InterpreterContext& c, const std::vector<std::string>& defLine
       NextToken(c);
       continue;
     }
-    std::string last = Upper(c.lex.line->text.c_str());
+    std::string last = FoldedName(c.lex.line->text.c_str());
     result = Contains(last, "END") && Contains(last, name);
     break;
   }
@@ -214,7 +210,7 @@ void DefineProc(InterpreterContext& c, const char* name, const std::vector<std::
 }
 
 std::string HeaderName(const std::string& line) {
-  std::string u = Upper(line);
+  std::string u = FoldedName(line);
   size_t pos = u.find("TO");
   if (pos != std::string::npos) {
     pos += 2;

@@ -53,9 +53,7 @@ class FunctionTable {
  public:
   FunctionTable() {
     for (const FunctionRow& row : kFunctions) {
-      std::string en(row.english);
-      for (char& ch : en) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      english_.emplace(en, &row);
+      english_.emplace(FoldedName(row.english), &row);
       if (row.japanese != nullptr) japanese_.emplace(Sjis(row.japanese), &row);
     }
   }

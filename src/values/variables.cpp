@@ -101,8 +101,7 @@ std::unique_ptr<TVarList> SwapLocalVars(InterpreterContext& c, std::unique_ptr<T
 
 const char* InternName(InterpreterContext& c, const char* name) {
   // Folded byte by byte as CompareNoCase folds, so that names equal to it share one key.
-  std::string key(name);
-  for (char& b : key) b = static_cast<char>(FoldByte(b));
+  std::string key = FoldedName(name);
   auto found = c.names.find(key);
   if (found == c.names.end()) found = c.names.insert(std::move(key)).first;
   return found->c_str();
