@@ -14,8 +14,6 @@ TProcNode* FindTokenProc(InterpreterContext& c);
 // Defines or redefines `name` from defLines.
 void DefineProc(InterpreterContext& c, const char* name, const std::vector<std::string>& defLines);
 bool ScanTailCall(InterpreterContext& c, const std::vector<std::string>& defLines);
-std::vector<TParamNode> CollectParams(InterpreterContext& c,
-                                      const std::vector<std::string>& defLines);
 // Defines every block of `lines`. Returns false when a block had no END (reported).
 bool ScanDefinitions(InterpreterContext& c, const std::vector<std::string>& lines);
 // The name of a header line, upper-cased.

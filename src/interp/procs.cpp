@@ -14,21 +14,6 @@
 namespace zamiro {
 namespace {
 
-struct SavedReader {
-  const std::vector<std::string>* source;
-  LexState lex;
-  TokenState tok;
-};
-
-SavedReader SaveReader(const InterpreterContext& c) {
-  return {c.curSource, c.lex, c.tok};
-}
-void RestoreReader(InterpreterContext& c, const SavedReader& s) {
-  c.curSource = s.source;
-  c.lex = s.lex;
-  c.tok = s.tok;
-}
-
 void Rewind(InterpreterContext& c, const std::vector<std::string>& lines) {
   c.curSource = &lines;
   c.lex.lineLoaded = false;
@@ -72,7 +57,7 @@ bool NamesFit(InterpreterContext& c, const std::string& name,
 std::vector<TParamNode> CollectParamsChecked(InterpreterContext& c,
                                              const std::vector<std::string>& defLines,
                                              std::vector<std::string>* tooLong) {
-  SavedReader saved = SaveReader(c);
+  const ReaderPosition saved(c);
   Rewind(c, defLines);
   std::vector<TParamNode> params;
   ReadChar(c);
@@ -91,7 +76,7 @@ std::vector<TParamNode> CollectParamsChecked(InterpreterContext& c,
     params.push_back(p);
     NextToken(c);
   }
-  RestoreReader(c, saved);
+  saved.RestoreTo(c);
   return params;
 }
 
@@ -132,13 +117,8 @@ TProcNode* FindTokenProc(InterpreterContext& c) {
   return node;
 }
 
-std::vector<TParamNode> CollectParams(InterpreterContext& c,
-                                      const std::vector<std::string>& defLines) {
-  return CollectParamsChecked(c, defLines, nullptr);
-}
-
 bool ScanTailCall(InterpreterContext& c, const std::vector<std::string>& defLines) {
-  SavedReader saved = SaveReader(c);
+  const ReaderPosition saved(c);
   Rewind(c, defLines);
   ReadChar(c);
   NextToken(c);
@@ -170,7 +150,7 @@ bool ScanTailCall(InterpreterContext& c, const std::vector<std::string>& defLine
     result = Contains(last, "END") && Contains(last, name);
     break;
   }
-  RestoreReader(c, saved);
+  saved.RestoreTo(c);
   return result;
 }
 

@@ -15,7 +15,6 @@
 namespace zamiro {
 namespace {
 
-constexpr double kAnglePi = 3.14159265358979;  // the decimal literal, as headings use
 
 enum Fn {
   fnComplex, fnSin, fnCos, fnTan, fnAsin, fnAcos, fnAtan, fnAtan2, fnPow, fnLog, fnLog10, fnExp,
