@@ -5,7 +5,10 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ASAN_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAMIRO_SANITIZE=ON -DZAMIRO_APP=OFF
+# The sanitizer build leaves out the desktop program and refuses Qt: it also shows that the
+# core, zamiro-run and their tests build without Qt.
+ASAN_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAMIRO_SANITIZE=ON -DZAMIRO_APP=OFF \
+  -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON
 
 .PHONY: all deps build build-asan test test-asan run clean
 

@@ -14,33 +14,10 @@
 namespace zamiro {
 namespace {
 
-struct SavedReader {
-  const std::vector<std::string>* source;
-  LexState lex;
-  TokenState tok;
-};
-
-SavedReader SaveReader(const InterpreterContext& c) {
-  return {c.curSource, c.lex, c.tok};
-}
-void RestoreReader(InterpreterContext& c, const SavedReader& s) {
-  c.curSource = s.source;
-  c.lex = s.lex;
-  c.tok = s.tok;
-}
-
 void Rewind(InterpreterContext& c, const std::vector<std::string>& lines) {
   c.curSource = &lines;
   c.lex.lineLoaded = false;
   c.lex.lineNo = 0;
-}
-
-std::string Upper(const std::string& s) {
-  std::string u = s;
-  for (char& ch : u) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-  }
-  return u;
 }
 
 bool Contains(const std::string& haystack, const std::string& needle) {
@@ -48,14 +25,18 @@ bool Contains(const std::string& haystack, const std::string& needle) {
 }
 
 bool IsHeader(const std::string& line) {
-  std::string u = Upper(line);
+  std::string u = FoldedName(line);
   return Contains(u, "TO") || Contains(u, T().wordTo);
 }
 
+}  // namespace
+
 bool IsEndLine(const std::string& line) {
-  std::string u = Upper(line);
+  std::string u = FoldedName(line);
   return Contains(u, "END") || Contains(u, T().wordEnd);
 }
+
+namespace {
 
 // Names that do not fit their fields are refused with a message; nothing is cut silently.
 bool NamesFit(InterpreterContext& c, const std::string& name,
@@ -76,7 +57,7 @@ bool NamesFit(InterpreterContext& c, const std::string& name,
 std::vector<TParamNode> CollectParamsChecked(InterpreterContext& c,
                                              const std::vector<std::string>& defLines,
                                              std::vector<std::string>* tooLong) {
-  SavedReader saved = SaveReader(c);
+  const ReaderPosition saved(c);
   Rewind(c, defLines);
   std::vector<TParamNode> params;
   ReadChar(c);
@@ -95,7 +76,7 @@ std::vector<TParamNode> CollectParamsChecked(InterpreterContext& c,
     params.push_back(p);
     NextToken(c);
   }
-  RestoreReader(c, saved);
+  saved.RestoreTo(c);
   return params;
 }
 
@@ -136,13 +117,8 @@ TProcNode* FindTokenProc(InterpreterContext& c) {
   return node;
 }
 
-std::vector<TParamNode> CollectParams(InterpreterContext& c,
-                                      const std::vector<std::string>& defLines) {
-  return CollectParamsChecked(c, defLines, nullptr);
-}
-
 bool ScanTailCall(InterpreterContext& c, const std::vector<std::string>& defLines) {
-  SavedReader saved = SaveReader(c);
+  const ReaderPosition saved(c);
   Rewind(c, defLines);
   ReadChar(c);
   NextToken(c);
@@ -160,8 +136,8 @@ bool ScanTailCall(InterpreterContext& c, const std::vector<std::string>& defLine
     if (CompareNoCase(c.tok.tokText, name) == 0) {
       // The self-reference: the mark is set when the next line is the end line.
       if (c.lex.lineNo >= lineCount) break;
-      if (Contains(Upper(c.lex.line->text.c_str()), "END")) break;
-      result = Contains(Upper(defLines[static_cast<size_t>(c.lex.lineNo)]), "END");
+      if (Contains(FoldedName(c.lex.line->text.c_str()), "END")) break;
+      result = Contains(FoldedName(defLines[static_cast<size_t>(c.lex.lineNo)]), "END");
       break;
     }
     if (TokenIsEnd(c)) break;
@@ -170,11 +146,11 @@ bool ScanTailCall(InterpreterContext& c, const std::vector<std::string>& defLine
       NextToken(c);
       continue;
     }
-    std::string last = Upper(c.lex.line->text.c_str());
+    std::string last = FoldedName(c.lex.line->text.c_str());
     result = Contains(last, "END") && Contains(last, name);
     break;
   }
-  RestoreReader(c, saved);
+  saved.RestoreTo(c);
   return result;
 }
 
@@ -214,7 +190,7 @@ void DefineProc(InterpreterContext& c, const char* name, const std::vector<std::
 }
 
 std::string HeaderName(const std::string& line) {
-  std::string u = Upper(line);
+  std::string u = FoldedName(line);
   size_t pos = u.find("TO");
   if (pos != std::string::npos) {
     pos += 2;

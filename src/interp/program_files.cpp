@@ -21,7 +21,6 @@ bool HasNonAscii(const std::string& s) {
   return false;
 }
 
-
 bool WriteAll(int fd, const std::string& data) {
   size_t done = 0;
   while (done < data.size()) {
@@ -87,8 +86,8 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
-bool ReadProgramFile(const std::string& path, std::vector<std::string>* lines,
-                     std::string* reason, int* code) {
+bool ReadProgramFile(const std::string& path, std::vector<std::string>* lines, std::string* reason,
+                     int* code) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return FailWithErrno(reason, code);
   struct stat st;
@@ -151,15 +150,11 @@ bool WriteProgramFile(const std::string& path, const std::vector<std::string>& l
 void LoadDefinitions(InterpreterContext& c, const std::vector<std::string>& lines) {
   // A load is not a statement: an error inside it must not drop the line being executed.
   bool shown = c.errorShown;
-  const std::vector<std::string>* source = c.curSource;
-  LexState lex = c.lex;
-  TokenState tok = c.tok;
+  const ReaderPosition saved(c);
   try {
     ScanDefinitions(c, lines);
   } catch (const AbortStatement&) {
-    c.curSource = source;
-    c.lex = lex;
-    c.tok = tok;
+    saved.RestoreTo(c);
   }
   c.errorShown = shown;
   c.loadingDefinitions = false;

@@ -1,7 +1,6 @@
 #include "interp/toplevel.h"
 
 #include <pthread.h>
-#include <sys/mman.h>
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/asan_interface.h>
 #endif
@@ -16,6 +15,7 @@
 #include "interp/errors.h"
 #include "interp/executor.h"
 #include "interp/texts.h"
+#include "platform/system.h"
 #include "values/values.h"
 
 namespace zamiro {
@@ -90,7 +90,7 @@ void UseHugePagesForDeepStack(uintptr_t base, size_t size) {
   uintptr_t low = (base + kHugePage - 1) & ~(kHugePage - 1);
   uintptr_t high = (base + size - kSmallPageStack) & ~(kHugePage - 1);
   // Only a hint: where it is refused the stack works as before.
-  if (high > low) madvise(reinterpret_cast<void*>(low), high - low, MADV_HUGEPAGE);
+  AdviseHugePages(low, high);
 }
 
 }  // namespace
@@ -99,13 +99,9 @@ void UseHugePagesForDeepStack(uintptr_t base, size_t size) {
 void ClearStackGuardsAbove() {
   thread_local uintptr_t top = 0;
   if (top == 0) {
-    pthread_attr_t attr;
-    void* base = nullptr;
-    size_t size = 0;
-    if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
-    pthread_attr_getstack(&attr, &base, &size);
-    pthread_attr_destroy(&attr);
-    top = reinterpret_cast<uintptr_t>(base) + size;
+    const StackRange stack = CurrentThreadStack();
+    if (stack.size == 0) return;
+    top = stack.low + stack.size;
   }
   // Everything from here up: the frames to be left and those still in use, as the sanitizer
   // itself does for a small stack.
@@ -115,14 +111,9 @@ void ClearStackGuardsAbove() {
 #endif
 
 void InitStackLimit(InterpreterContext& c) {
-  pthread_attr_t attr;
-  void* base = nullptr;
-  size_t size = 0;
-  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-    pthread_attr_getstack(&attr, &base, &size);
-    pthread_attr_destroy(&attr);
-  }
-  auto low = reinterpret_cast<uintptr_t>(base);
+  const StackRange stack = CurrentThreadStack();
+  const uintptr_t low = stack.low;
+  const size_t size = stack.size;
   c.stackLimit = size > 2 * kStackReserve ? low + kStackReserve : 0;
   size_t calls = size / kStackFactor / kStackPerCall;
   c.maxCallDepth =

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "lexer/fold.h"
 
 namespace zamiro {
 
@@ -100,26 +104,24 @@ class SavedToken {
   uintptr_t kept_;
 };
 
+// Where the reader stands, to come back to: the lines it reads, its place in them and its
+// token (a loop's start, a caller while its procedure runs, a scan that reads other lines).
+struct ReaderPosition {
+  explicit ReaderPosition(const InterpreterContext& c);
+  void RestoreTo(InterpreterContext& c) const;
+
+  const std::vector<std::string>* source;
+  LexState lex;
+  SavedToken tok;
+};
+
 void ReadChar(InterpreterContext& c);
 // The next token: replayed from the line's cached tokens, cut by ScanNextToken the first time.
 void NextToken(InterpreterContext& c);
 // The tokenizer itself, reading character by character through ReadChar.
 void ScanNextToken(InterpreterContext& c);
 
-// The byte with a-z folded to A-Z.
-inline int FoldByte(char b) {
-  auto u = static_cast<unsigned char>(b);
-  return (u >= 'a' && u <= 'z') ? u - 32 : u;
-}
-// Byte-wise comparison folding a-z to A-Z, like strcmp.
-int CompareNoCase(const char* a, const char* b);
-// Copies src to dst folding a-z to A-Z; dst must hold strlen(src) + 1 bytes.
-void UpperCopy(const char* src, char* dst);
 // The ASCII character of a full-width number character (lead, trail), or 0 if it is none.
 char MapWideNumberChar(unsigned char lead, unsigned char trail);
-
-inline bool IsSjisLead(int b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 
 }  // namespace zamiro

@@ -15,7 +15,6 @@
 namespace zamiro {
 namespace {
 
-constexpr double kAnglePi = 3.14159265358979;  // the decimal literal, as headings use
 
 enum Fn {
   fnComplex, fnSin, fnCos, fnTan, fnAsin, fnAcos, fnAtan, fnAtan2, fnPow, fnLog, fnLog10, fnExp,
@@ -53,9 +52,7 @@ class FunctionTable {
  public:
   FunctionTable() {
     for (const FunctionRow& row : kFunctions) {
-      std::string en(row.english);
-      for (char& ch : en) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      english_.emplace(en, &row);
+      english_.emplace(FoldedName(row.english), &row);
       if (row.japanese != nullptr) japanese_.emplace(Sjis(row.japanese), &row);
     }
   }

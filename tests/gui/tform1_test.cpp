@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include "app/picture_link.h"
 #include "app/tform1.h"
 #include "app/tform2.h"
 #include "interp/program_files.h"
@@ -149,7 +150,7 @@ class TForm1Test : public QObject {
     // Drawn once (an even number of exclusive-or draws would cancel out): dark pixels at the
     // centre of the image, which is the panel less its bevel.
     std::lock_guard<std::mutex> lock(form->Context().picture.mutex);
-    const QImage& image = form->Context().picture.canvas.Image();
+    const QImage image = zamiro::PictureImage(form->Context());
     QCOMPARE(image.size(), QSize(469, 277));
     QVERIFY(qGray(image.pixel(233, 137 + 8)) < 64);
   }
@@ -159,7 +160,7 @@ class TForm1Test : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(OutputHas("1"), kWaitMs);
     auto pixel = [&](int x, int y) {
       std::lock_guard<std::mutex> lock(form->Context().picture.mutex);
-      return form->Context().picture.canvas.Image().pixel(x, y);
+      return zamiro::PictureImage(form->Context()).pixel(x, y);
     };
     QCOMPARE(qGray(pixel(33, 30)), 0);  // on the line (233 - 200, 137 - 100 - 7)
     form->resize(form->width() + 100, form->height() + 60);
