@@ -50,8 +50,8 @@ function splitProgram(text) {
   return { blocks, commands };
 }
 
-// Seconds from Enter on the program's command line to its last output line in the page;
-// the page shows output at display rate, so a run is known to within a frame.
+// Seconds from Enter on the program's command line to the output of the line after it in the
+// page; the page shows output at display rate, so a run is known to within a frame.
 async function timeInPage(browser, url, name) {
   const { blocks, commands } = splitProgram(fs.readFileSync(path.join(progs, `${name}.logo`), 'utf8'));
   const times = [];
@@ -67,18 +67,16 @@ async function timeInPage(browser, url, name) {
       fs.unlinkSync(file);
     }
     await page.focus('#command');
-    await page.keyboard.type(commands.join(' ') + ' print "done');
-    const seconds = await page.evaluate(() => new Promise((resolve) => {
-      const output = document.getElementById('output');
-      const start = performance.now();
-      const watch = () => {
-        if (output.value.split('\n').includes('done')) resolve((performance.now() - start) / 1000);
-        else requestAnimationFrame(watch);
-      };
-      document.getElementById('command').dispatchEvent(
-          new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
-      requestAnimationFrame(watch);
-    }));
+    await page.keyboard.type(commands.join(' '));
+    // The program's line, then a line that marks its end (it runs also after a message).
+    const t0 = process.hrtime.bigint();
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('print "done');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(
+        () => document.getElementById('output').value.split('\n').includes('done'),
+        { timeout: 120000, polling: 'raf' });
+    const seconds = Number(process.hrtime.bigint() - t0) / 1e9;
     times.push(seconds);
     await page.close();
   }

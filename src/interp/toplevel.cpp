@@ -114,7 +114,7 @@ void InitStackLimit(InterpreterContext& c) {
   const StackRange stack = CurrentThreadStack();
   const uintptr_t low = stack.low;
   const size_t size = stack.size;
-  c.stackLimit = size > 2 * kStackReserve ? low + kStackReserve : 0;
+  c.stackLimit = size > kStackReserve ? low + kStackReserve : 0;
   size_t calls = size / kStackFactor / kStackPerCall;
   c.maxCallDepth =
       size == 0 ? kDefaultMaxCallDepth : static_cast<int32_t>(std::min<size_t>(calls, INT32_MAX));

@@ -46,6 +46,11 @@ StackRange CurrentThreadStack() {
   return r;
 }
 
+size_t InterpreterStackBytes() {
+  // 1 KB for each level of calls: 2^20 calls. Only the part in use takes memory.
+  return size_t{1} << 30;
+}
+
 void AdviseHugePages(uintptr_t low, uintptr_t high) {
 #if defined(__linux__) && defined(__GLIBC__) && defined(MADV_HUGEPAGE)
   if (high > low) madvise(reinterpret_cast<void*>(low), high - low, MADV_HUGEPAGE);

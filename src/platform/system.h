@@ -18,6 +18,9 @@ struct StackRange {
 };
 StackRange CurrentThreadStack();
 
+// The stack the interpreter's thread is created with; its size sets the bound on nesting.
+size_t InterpreterStackBytes();
+
 // A hint that [low, high) is best backed by huge pages; ignored where there are none.
 void AdviseHugePages(uintptr_t low, uintptr_t high);
 

@@ -11,11 +11,21 @@ void AppendJsonString(std::string& out, const std::string& s) {
   out.push_back('"');
   for (unsigned char ch : s) {
     switch (ch) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (ch < 0x20) {
           static const char kHex[] = "0123456789abcdef";
@@ -51,7 +61,9 @@ void PageHost::Beep() {
   ++beeps_;
 }
 
-void PageHost::Sleep(int64_t ms) { queue_.SleepFor(ms); }
+void PageHost::Sleep(int64_t ms) {
+  queue_.SleepFor(ms);
+}
 
 void PageHost::WaitForAnswer(std::unique_lock<std::mutex>& lock) {
   // Woken by the answer; the timeout only lets a shut-down interpreter leave.

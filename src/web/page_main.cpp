@@ -25,9 +25,9 @@ struct Page {
   PageHost host{queue};
   InterpreterContext ctx{host, queue};
   std::unique_ptr<TYomikThd> thread;
-  std::string events;      // the last TakeEvents answer, alive until the next poll
-  std::string saved;       // the last saved program file
-  PictureRgba picture;     // the last copy of the picture handed to the page
+  std::string events;       // the last TakeEvents answer, alive until the next poll
+  std::string saved;        // the last saved program file
+  PictureRgba picture;      // the last copy of the picture handed to the page
   uint32_t header[4] = {};  // generation, width, height, address of the RGBA pixels
 };
 
@@ -62,7 +62,9 @@ EMSCRIPTEN_KEEPALIVE void zamiro_queue_line(const char* utf8) {
 }
 
 // Esc: the running statement stops at its next statement or loop pass.
-EMSCRIPTEN_KEEPALIVE void zamiro_stop() { page->ctx.stopRequested = true; }
+EMSCRIPTEN_KEEPALIVE void zamiro_stop() {
+  page->ctx.stopRequested = true;
+}
 
 // The picture pane changed size.
 EMSCRIPTEN_KEEPALIVE void zamiro_resize(int panelWidth, int panelHeight) {
@@ -75,7 +77,9 @@ EMSCRIPTEN_KEEPALIVE const char* zamiro_poll() {
   return page->events.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE void zamiro_answer_message() { page->host.AnswerMessage(); }
+EMSCRIPTEN_KEEPALIVE void zamiro_answer_message() {
+  page->host.AnswerMessage();
+}
 
 EMSCRIPTEN_KEEPALIVE void zamiro_answer_editor(int accepted, const char* utf8) {
   page->host.AnswerEditor(accepted != 0, utf8);
@@ -118,10 +122,14 @@ EMSCRIPTEN_KEEPALIVE const char* zamiro_save_program() {
   return page->saved.data();
 }
 
-EMSCRIPTEN_KEEPALIVE int zamiro_saved_length() { return static_cast<int>(page->saved.size()); }
+EMSCRIPTEN_KEEPALIVE int zamiro_saved_length() {
+  return static_cast<int>(page->saved.size());
+}
 
 }  // extern "C"
 
 // The page's thread returns to the browser at once; the runtime and the interpreter thread
 // live on.
-int main() { return 0; }
+int main() {
+  return 0;
+}

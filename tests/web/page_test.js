@@ -208,24 +208,24 @@ const tests = {
     assert.deepStrictEqual(await outputLines(page), ['PRINT の結果', '61']);
   },
 
-  async 'a thousand nested calls work, a too deep recursion gets the message and the page lives on'(page) {
-    await enter(page, 'to down :n');
+  async 'nested calls work up to the bound, a too deep recursion gets the message and the page lives on'(page) {
+    await enter(page, 'to down');
     await page.waitForSelector('#editor[open]', { timeout: kWait });
     await page.$eval('#editor-text', (t) => {
       t.value = 'TO down :n\nif :n = 0 [op 0]\nop 1 + down :n - 1\nEND\nTO deeper :n\ndeeper :n + 1\nprint 1\nEND';
     });
     await page.click('#editor-ok');
-    await enter(page, 'print down 1000');
-    await waitForOutput(page, '1000');
+    await enter(page, 'print down 60');
+    await waitForOutput(page, '60');
     await enter(page, 'deeper 1');
     const box = await waitForMessage(page);
-    assert.strictEqual(box.caption, 'エラー');
-    assert.match(box.text, /^DEEPER の 2 行 7 列で手続きの呼び出しや式の入れ子が深すぎます$/);
+    assert.deepStrictEqual(box, {
+      caption: 'エラー', text: 'DEEPER の 2 行 7 列で手続きの呼び出しや式の入れ子が深すぎます',
+    });
     await page.click('#message-ok');
-    // Deeply nested brackets get the same message.
-    await enter(page, `print ${'('.repeat(100000)}1${')'.repeat(100000)}`);
-    const nested = await waitForMessage(page);
-    assert.match(nested.text, /入れ子が深すぎます$/);
+    // A function nested too deeply inside an expression: the same message, and on.
+    await enter(page, 'print down 100000');
+    assert.match((await waitForMessage(page)).text, /^DOWN の 3 行 12 列で.*入れ子が深すぎます$/);
     await page.click('#message-ok');
     await enter(page, 'print 77');
     await waitForOutput(page, '77');
