@@ -24,7 +24,7 @@ struct Page {
   InputQueue queue;
   PageHost host{queue};
   InterpreterContext ctx{host, queue};
-  std::unique_ptr<TYomikThd> thread;
+  std::unique_ptr<InterpreterThread> thread;
   std::string events;       // the last TakeEvents answer, alive until the next poll
   std::string saved;        // the last saved program file
   PictureRgba picture;      // the last copy of the picture handed to the page
@@ -47,9 +47,9 @@ EMSCRIPTEN_KEEPALIVE int zamiro_start(int panelWidth, int panelHeight) {
     page = new zamiro::Page;
     zamiro::FormResize(page->ctx, panelWidth, panelHeight, panelWidth - 2, panelHeight - 2);
     zamiro::FormShow(page->ctx, panelWidth - 2, panelHeight - 2);
-    zamiro::TYomikThd::Options options;
+    zamiro::InterpreterThread::Options options;
     options.startupPauseMs = 0;  // the page is already shown when the module has loaded
-    page->thread = std::make_unique<zamiro::TYomikThd>(page->ctx, options);
+    page->thread = std::make_unique<zamiro::InterpreterThread>(page->ctx, options);
   } catch (...) {
     return 0;
   }
@@ -61,9 +61,10 @@ EMSCRIPTEN_KEEPALIVE void zamiro_queue_line(const char* utf8) {
   page->queue.Add(zamiro::Utf8ToCp932(utf8));
 }
 
-// Esc: the running statement stops at its next statement or loop pass.
+// Esc, 停止: the running statement stops at its next statement or loop pass, a sleep ends at
+// once; dropped when nothing runs, so that it cannot cost the next line.
 EMSCRIPTEN_KEEPALIVE void zamiro_stop() {
-  page->ctx.stopRequested = true;
+  page->queue.RequestStop();
 }
 
 // The picture pane changed size.
