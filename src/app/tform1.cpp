@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -20,7 +21,10 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "app/code_editor.h"
+#include "app/examples_menu.h"
 #include "app/fonts.h"
+#include "app/help_window.h"
 #include "app/picture_link.h"
 #include "app/tform2.h"
 #include "app/timage.h"
@@ -150,6 +154,10 @@ void TForm1::FormCreate(const Options& options) {
   host_ = std::make_unique<GuiHost>(this, *queue_);
   host_->showMessage = [this](const QString& caption, const QString& text,
                               std::function<void()> done) { ShowMessageBox(caption, text, done); };
+  host_->showErrorWithFix = [this](const QString& caption, const QString& text,
+                                   std::function<void(bool)> done) {
+    ShowErrorBox(caption, text, std::move(done));
+  };
   host_->showEditor = [this](const EditRequest& request, std::function<void(EditResult)> done) {
     ShowProcEditor(request, std::move(done));
   };
@@ -171,6 +179,7 @@ void TForm1::BuildMenus() {
   QAction* savePicture =
       k1->addAction(QStringLiteral("画像を保存"), this, [this] { SavePictureClick(); });
   savePicture->setObjectName("SavePicture1");
+  AddExamplesMenu(MainMenu1, [this](std::vector<std::string> lines) { OpenExample(lines); });
   QMenu* k3 = MainMenu1->addMenu(QStringLiteral("ヘルプ"));
   k3->setObjectName("K3");
   QAction* help = k3->addAction(QStringLiteral("LOGOについて"), this, [this] { KLOGO1Click(); });
@@ -184,6 +193,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
       Memo1KeyDown(key);
+      return true;
+    }
+    if (key->key() == Qt::Key_F1) {
+      QTextCursor cursor = Memo1->textCursor();
+      OpenHelp(this, WordAt(cursor.block().text(), cursor.positionInBlock()));
       return true;
     }
     if (key->key() == Qt::Key_Escape) {
@@ -258,8 +272,41 @@ void TForm1::ShowMessageBox(const QString& caption, const QString& text,
   box->show();
 }
 
+void TForm1::ShowErrorBox(const QString& caption, const QString& text,
+                          std::function<void(bool)> done) {
+  auto* box = new QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, this);
+  box->setObjectName("MessageBox");
+  // 直す to the left of OK; OK stays the default, so Enter keeps today's answer.
+  QPushButton* fix = box->addButton(QStringLiteral("直す"), QMessageBox::ResetRole);
+  fix->setObjectName("FixButton");
+  box->setDefaultButton(QMessageBox::Ok);
+  box->setWindowModality(Qt::NonModal);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  connect(box, &QMessageBox::finished, this,
+          [box, fix, done] { done(box->clickedButton() == fix); });
+  openMessage_ = box;
+  box->show();
+}
+
+void TForm1::OpenExample(const std::vector<std::string>& lines) {
+  if (lines.empty()) {
+    ShowFileError(QStringLiteral("この例は読めません"));
+    return;
+  }
+  // The first line runs the example; it waits in the command line for Enter.
+  QTextCursor cursor = Memo1->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  if (!cursor.block().text().isEmpty()) cursor.insertBlock();
+  cursor.insertText(FromSjis(lines.front()));
+  Memo1->setTextCursor(cursor);
+  Memo1->ensureCursorVisible();
+  Memo1->setFocus();
+  PostLoad(*queue_, lines);
+}
+
 void TForm1::ShowProcEditor(const EditRequest& request, std::function<void(EditResult)> done) {
   Form2->SetLines(request.lines);
+  Form2->Memo1->PlaceCaret(request.caretLine, request.caretColumn);
   Form2->setWindowModality(Qt::ApplicationModal);
   Form2->Memo1->setFocus();
   auto connection = std::make_shared<QMetaObject::Connection>();
@@ -351,20 +398,7 @@ void TForm1::Print1Click(QPrinter* given) {
 }
 
 void TForm1::KLOGO1Click() {
-  auto* dialog = new QDialog(this);
-  dialog->setObjectName("HelpWindow");
-  dialog->setWindowTitle(QStringLiteral("LOGOについて"));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->resize(720, 600);
-  auto* browser = new QTextBrowser(dialog);
-  browser->setOpenExternalLinks(false);
-  browser->setSource(QUrl(QStringLiteral("qrc:/help/help.html")));
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
-  connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
-  auto* layout = new QVBoxLayout(dialog);
-  layout->addWidget(browser);
-  layout->addWidget(buttons);
-  dialog->show();
+  OpenHelp(this);
 }
 
 void TForm1::K4Click() {

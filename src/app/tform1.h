@@ -67,7 +67,9 @@ class TForm1 : public QMainWindow {
   void FormResize();
   void Tick();
   void ShowMessageBox(const QString& caption, const QString& text, std::function<void()> done);
+  void ShowErrorBox(const QString& caption, const QString& text, std::function<void(bool)> done);
   void ShowProcEditor(const EditRequest& request, std::function<void(EditResult)> done);
+  void OpenExample(const std::vector<std::string>& lines);
   void ShowFileError(const QString& text);
   void Shutdown();
 

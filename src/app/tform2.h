@@ -2,9 +2,11 @@
 #pragma once
 
 #include <QDialog>
-#include <QPlainTextEdit>
+#include <QLabel>
 #include <string>
 #include <vector>
+
+#include "app/code_editor.h"
 
 namespace zamiro {
 
@@ -17,7 +19,8 @@ class TForm2 : public QDialog {
   // The memo's lines in code page 932.
   std::vector<std::string> Lines() const;
 
-  QPlainTextEdit* Memo1;
+  CodeEditor* Memo1;
+  QLabel* caretPosition;  // the caret's line and column, as messages count them
 };
 
 }  // namespace zamiro
