@@ -2,13 +2,8 @@
 
 #include <QFile>
 
+#include "app/app_setup.h"
 #include "interp/program_files.h"
-
-// Registers the examples compiled into the program. Called by name, so the linker keeps them
-// even though they come from a static library; outside any namespace, as Qt requires.
-static void RegisterExampleResources() {
-  Q_INIT_RESOURCE(examples);
-}
 
 namespace zamiro {
 
@@ -30,8 +25,7 @@ const std::vector<Example>& Examples() {
 }
 
 std::vector<std::string> ExampleLines(const QString& resource) {
-  static const bool registered = (RegisterExampleResources(), true);
-  (void)registered;
+  InitResources();
   QFile file(resource);
   if (!file.open(QIODevice::ReadOnly)) return {};
   QByteArray bytes = file.readAll();
@@ -40,7 +34,7 @@ std::vector<std::string> ExampleLines(const QString& resource) {
 
 QMenu* AddExamplesMenu(QMenuBar* bar, std::function<void(std::vector<std::string>)> open) {
   QMenu* menu = bar->addMenu(QStringLiteral("例"));
-  menu->setObjectName("ExamplesMenu");
+  menu->setObjectName("examplesMenu");
   for (const Example& example : Examples()) {
     QAction* action = menu->addAction(example.title);
     action->setData(example.resource);

@@ -6,19 +6,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/app_setup.h"
 #include "interp/commands.h"
 #include "values/values.h"
-
-// Registers the help compiled into the program; called by name, so the linker keeps it even
-// though it comes from a static library. Outside any namespace, as Qt requires.
-static void RegisterHelpResources() {
-  Q_INIT_RESOURCE(resources);
-}
 
 namespace zamiro {
 namespace {
 
-const QString kHelpPage = QStringLiteral("qrc:/help/help.html");
+const QString kHelpPage = QString::fromLatin1(kHelpResource);
 
 // The English spelling of a keyword or function given in either spelling, in lower case.
 QString EnglishWord(const QString& word) {
@@ -49,19 +44,18 @@ QString HelpAnchorFor(const QString& word) {
 }
 
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
-  static const bool registered = (RegisterHelpResources(), true);
-  (void)registered;
-  setObjectName("HelpWindow");
+  InitResources();
+  setObjectName("helpWindow");
   setWindowTitle(QStringLiteral("LOGOについて"));
   setAttribute(Qt::WA_DeleteOnClose);
   resize(720, 600);
   browser = new QTextBrowser(this);
-  browser->setObjectName("HelpBrowser");
+  browser->setObjectName("helpBrowser");
   browser->setOpenExternalLinks(false);
   browser->setSource(QUrl(kHelpPage));
 
   auto* contents = new QPushButton(QStringLiteral("目次"), this);
-  contents->setObjectName("HelpContents");
+  contents->setObjectName("helpContents");
   connect(contents, &QPushButton::clicked, this,
           [this] { ShowAnchor(QStringLiteral("contents")); });
   auto* back = new QPushButton(QStringLiteral("戻る"), this);
@@ -69,11 +63,11 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
   connect(browser, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
   back->setEnabled(false);
   searchBox = new QLineEdit(this);
-  searchBox->setObjectName("HelpSearch");
+  searchBox->setObjectName("helpSearch");
   searchBox->setPlaceholderText(QStringLiteral("さがす言葉（Enter で次へ）"));
   searchBox->setClearButtonEnabled(true);
   auto* notFound = new QLabel(this);
-  notFound->setObjectName("HelpNotFound");
+  notFound->setObjectName("helpNotFound");
   connect(searchBox, &QLineEdit::returnPressed, this, [this, notFound] {
     notFound->setText(searchBox->text().isEmpty() || Find(searchBox->text())
                           ? QString()

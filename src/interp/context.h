@@ -93,7 +93,7 @@ struct InterpreterContext {
   TokenState tok;
 
   // Flags and recovery.
-  std::atomic<bool> stopRequested{false};
+  std::atomic<bool>& stopRequested;  // the input queue's stop request (InputQueue::RequestStop)
   bool loadingDefinitions = false;
   bool errorShown = false;
   // The user asked to mend the last error: the editor opens there once the statement ended.

@@ -13,9 +13,12 @@ namespace zamiro {
 struct EditRequest {
   std::vector<std::string> lines;  // the text to show first
   std::string statementRest;       // the `to` line from its keyword to its end
-  bool retry = false;              // shown again after a block without END
+  // For a new procedure, a header line of the whole `to` line: the keyword's spelling and the
+  // rest of the line after it ("TO kame :n"); empty when the procedure exists.
+  std::string wholeLineHeader;
+  bool retry = false;  // shown again after a block without END
   // Where to put the caret and which line to mark, in the messages' measure: line 1 is the
-  // first line, column 1 its first byte. 0: the caret at the start, no line marked.
+  // first line, column 1 its first byte. 0: the caret where the editor puts it, no line marked.
   int32_t caretLine = 0;
   int32_t caretColumn = 0;
 };

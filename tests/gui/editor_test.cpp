@@ -14,15 +14,15 @@
 #include "app/examples_menu.h"
 #include "app/help_window.h"
 #include "app/logo_highlighter.h"
+#include "app/main_window.h"
 #include "app/picture_link.h"
-#include "app/tform1.h"
-#include "app/tform2.h"
+#include "app/procedure_editor.h"
 #include "interp/calls.h"
 #include "interp/program_files.h"
 #include "platform/cp932.h"
 
 using zamiro::CodeEditor;
-using zamiro::TForm1;
+using zamiro::MainWindow;
 
 namespace {
 
@@ -56,18 +56,18 @@ class EditorTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<MainWindow> form;
 
   void Type(const QString& line) {
-    QTextCursor end = form->Memo1->textCursor();
+    QTextCursor end = form->commandEdit->textCursor();
     end.movePosition(QTextCursor::End);
-    form->Memo1->setTextCursor(end);
-    form->Memo1->insertPlainText(line);
-    QTest::keyClick(form->Memo1, Qt::Key_Return);
+    form->commandEdit->setTextCursor(end);
+    form->commandEdit->insertPlainText(line);
+    QTest::keyClick(form->commandEdit, Qt::Key_Return);
   }
 
   bool OutputHas(const QString& line) {
-    return form->Memo2->toPlainText().split('\n').contains(line);
+    return form->outputView->toPlainText().split('\n').contains(line);
   }
 
   // Defines procedures as a program file would, and waits until they are there.
@@ -86,13 +86,13 @@ class EditorTest : public QObject {
     return lines;
   }
 
-  CodeEditor* Editor() { return form->Form2->Memo1; }
+  CodeEditor* Editor() { return form->procedureEditor->textEdit; }
 
  private slots:
   void init() {
-    TForm1::Options options;
+    MainWindow::Options options;
     options.startupPauseMs = 0;
-    form = std::make_unique<TForm1>(options);
+    form = std::make_unique<MainWindow>(options);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
   }
@@ -129,26 +129,26 @@ class EditorTest : public QObject {
     QMessageBox* box = OpenMessageBox();
     QVERIFY(box->text().contains(QStringLiteral(" の %1 行 %2 列").arg(line).arg(column)));
     auto* ok = qobject_cast<QPushButton*>(box->button(QMessageBox::Ok));
-    auto* fix = box->findChild<QPushButton*>("FixButton");
+    auto* fix = box->findChild<QPushButton*>("fixButton");
     QVERIFY(ok != nullptr && fix != nullptr);
     QCOMPARE(fix->text(), QStringLiteral("直す"));
     QCOMPARE(box->buttons().size(), 2);
     QCOMPARE(box->defaultButton(), ok);
     QVERIFY(fix->mapToGlobal(QPoint(0, 0)).x() < ok->mapToGlobal(QPoint(0, 0)).x());
     fix->click();
-    QTRY_VERIFY_WITH_TIMEOUT(form->Form2->isVisible(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(form->procedureEditor->isVisible(), kWaitMs);
     QVERIFY(OpenMessageBox() == nullptr);
     QCOMPARE(Editor()->toPlainText(), body);
     QCOMPARE(Editor()->CaretLine(), line);
     QCOMPARE(Editor()->CaretColumn(), column);
     QCOMPARE(Editor()->textCursor().positionInBlock(), positionInLine);
     QCOMPARE(Editor()->MarkedLine(), line);
-    QVERIFY(form->Form2->caretPosition->text().contains(
+    QVERIFY(form->procedureEditor->caretPosition->text().contains(
         QStringLiteral("%1 行 %2 列").arg(line).arg(column)));
     // What is accepted there is defined.
     QString head = body.section('\n', 0, 0);
     Editor()->setPlainText(head + QStringLiteral("\nprint 4242\nEND"));
-    form->Form2->accept();
+    form->procedureEditor->accept();
     Type(call);
     QTRY_VERIFY_WITH_TIMEOUT(OutputHas(QStringLiteral("4242")), kWaitMs);
   }
@@ -160,7 +160,7 @@ class EditorTest : public QObject {
     OpenMessageBox()->button(QMessageBox::Ok)->click();
     Type(QStringLiteral("print 6"));
     QTRY_VERIFY_WITH_TIMEOUT(OutputHas(QStringLiteral("6")), kWaitMs);
-    QVERIFY(!form->Form2->isVisible());
+    QVERIFY(!form->procedureEditor->isVisible());
     QVERIFY(!OutputHas(QStringLiteral("5")));
     // An error at the top level has OK alone.
     Type(QStringLiteral("xyz"));
@@ -178,7 +178,7 @@ class EditorTest : public QObject {
     Define(body);
     const QStringList before = Stored();
     Type(QStringLiteral("to 模様"));
-    QTRY_VERIFY_WITH_TIMEOUT(form->Form2->isVisible(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(form->procedureEditor->isVisible(), kWaitMs);
     QCOMPARE(Editor()->toPlainText(), body.join('\n'));
     // Move about the text without typing: line numbers, caret position and colours change
     // nothing of it.
@@ -189,7 +189,7 @@ class EditorTest : public QObject {
     QTest::keyClick(Editor(), Qt::Key_F1);  // help on a word, nothing typed
     QTRY_VERIFY_WITH_TIMEOUT(OpenHelpWindow() != nullptr, kWaitMs);
     OpenHelpWindow()->close();
-    form->Form2->accept();
+    form->procedureEditor->accept();
     Type(QStringLiteral("print 7654321"));
     QTRY_VERIFY_WITH_TIMEOUT(OutputHas(QStringLiteral("7654321")), kWaitMs);
     QCOMPARE(Stored(), before);
@@ -228,7 +228,7 @@ class EditorTest : public QObject {
 
   void indentationUndoAndBrackets() {
     Type(QStringLiteral("to sq"));
-    QTRY_VERIFY_WITH_TIMEOUT(form->Form2->isVisible(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(form->procedureEditor->isVisible(), kWaitMs);
     CodeEditor* ed = Editor();
     ed->setPlainText(QStringLiteral("TO sq\nrepeat 4 [fd 10\nrt 90]\nEND"));
     // Select from inside line 2 to inside line 3: both lines are indented.
@@ -258,7 +258,7 @@ class EditorTest : public QObject {
     c.setPosition(text.indexOf('q'));
     ed->setTextCursor(c);
     QCOMPARE(ed->MatchingBracket(), -1);
-    form->Form2->accept();
+    form->procedureEditor->accept();
     Type(QStringLiteral("sq"));
     Type(QStringLiteral("print 55"));
     QTRY_VERIFY_WITH_TIMEOUT(OutputHas(QStringLiteral("55")), kWaitMs);
@@ -278,7 +278,7 @@ class EditorTest : public QObject {
   }
 
   void everyExampleFillsTheCommandLineAndRunsNothing() {
-    QMenu* menu = form->findChild<QMenu*>("ExamplesMenu");
+    QMenu* menu = form->findChild<QMenu*>("examplesMenu");
     QVERIFY(menu != nullptr);
     QCOMPARE(menu->title(), QStringLiteral("例"));
     QCOMPARE(menu->actions().size(), 10);
@@ -293,14 +293,14 @@ class EditorTest : public QObject {
       const uint64_t before = zamiro::PictureGeneration(form->Context());
       action->trigger();
       QString expected = QString::fromStdString(zamiro::Cp932ToUtf8(lines.front()));
-      QCOMPARE(form->Memo1->textCursor().block().text(), expected);
-      QVERIFY(form->Memo1->hasFocus());
+      QCOMPARE(form->commandEdit->textCursor().block().text(), expected);
+      QVERIFY(form->commandEdit->hasFocus());
       // Its procedures are defined and nothing has run.
       std::string header = lines[1];
-      form->Memo1->clear();
+      form->commandEdit->clear();
       Type(QStringLiteral("print 31415"));
       QTRY_VERIFY_WITH_TIMEOUT(OutputHas(QStringLiteral("31415")), kWaitMs);
-      form->Memo2->setPlainText(QString());
+      form->outputView->setPlainText(QString());
       QCOMPARE(zamiro::PictureGeneration(form->Context()), before);
       std::vector<std::string> stored = zamiro::ProgramLines(form->Context());
       QVERIFY2(std::find(stored.begin(), stored.end(), header) != stored.end(), qPrintable(name));
@@ -309,7 +309,7 @@ class EditorTest : public QObject {
     QAction* star = menu->actions().front();
     star->trigger();
     const uint64_t before = zamiro::PictureGeneration(form->Context());
-    QTest::keyClick(form->Memo1, Qt::Key_Return);
+    QTest::keyClick(form->commandEdit, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(zamiro::PictureGeneration(form->Context()) != before, kWaitMs);
     Type(QStringLiteral("print 27182"));
     QTRY_VERIFY_WITH_TIMEOUT(OutputHas(QStringLiteral("27182")), kWaitMs);
@@ -330,11 +330,11 @@ class EditorTest : public QObject {
     QFETCH(QString, line);
     QFETCH(int, caret);
     QFETCH(QString, anchor);
-    form->Memo1->setPlainText(line);
-    QTextCursor c = form->Memo1->textCursor();
+    form->commandEdit->setPlainText(line);
+    QTextCursor c = form->commandEdit->textCursor();
     c.setPosition(caret);
-    form->Memo1->setTextCursor(c);
-    QTest::keyClick(form->Memo1, Qt::Key_F1);
+    form->commandEdit->setTextCursor(c);
+    QTest::keyClick(form->commandEdit, Qt::Key_F1);
     QTRY_VERIFY_WITH_TIMEOUT(OpenHelpWindow() != nullptr, kWaitMs);
     zamiro::HelpWindow* help = OpenHelpWindow();
     QCOMPARE(help->browser->source().fragment(), anchor);
@@ -346,7 +346,7 @@ class EditorTest : public QObject {
       QString shown = help->browser->document()->toPlainText().mid(top.position(), 200);
       QVERIFY2(shown.contains(anchor.mid(3)), qPrintable(shown));
     }
-    QCOMPARE(form->Memo1->toPlainText(), line);  // F1 typed nothing
+    QCOMPARE(form->commandEdit->toPlainText(), line);  // F1 typed nothing
     help->close();
   }
 
@@ -370,7 +370,7 @@ class EditorTest : public QObject {
     QCOMPARE(help->browser->textCursor().selectedText(), QStringLiteral("fillellipse"));
     help->searchBox->setText(QStringLiteral("ありえない言葉"));
     QTest::keyClick(help->searchBox, Qt::Key_Return);
-    QCOMPARE(help->findChild<QLabel*>("HelpNotFound")->text(), QStringLiteral("見つかりません"));
+    QCOMPARE(help->findChild<QLabel*>("helpNotFound")->text(), QStringLiteral("見つかりません"));
     help->close();
   }
 };

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <string>
 #include <vector>
 
@@ -10,17 +11,21 @@
 
 namespace zamiro {
 
-class TForm2 : public QDialog {
+class ProcedureEditor : public QDialog {
   Q_OBJECT
  public:
-  explicit TForm2(QWidget* parent = nullptr);
-  // Fills the memo with code page 932 lines.
+  explicit ProcedureEditor(QWidget* parent = nullptr);
+  // Fills the text with code page 932 lines; the caret goes to the end of the text.
   void SetLines(const std::vector<std::string>& lines);
-  // The memo's lines in code page 932.
+  // The text's lines in code page 932.
   std::vector<std::string> Lines() const;
+  // Centres the editor on the screen that shows its parent.
+  void CentreOnScreen();
 
-  CodeEditor* Memo1;
+  CodeEditor* textEdit;
   QLabel* caretPosition;  // the caret's line and column, as messages count them
+  QPushButton* okButton;
+  QPushButton* cancelButton;
 };
 
 }  // namespace zamiro
