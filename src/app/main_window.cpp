@@ -191,10 +191,10 @@ void MainWindow::buildMenus() {
   file->addAction(QStringLiteral("画像を保存"), this, [this] { savePicture(); })
       ->setObjectName("savePictureAction");
 
-  QMenu* run = menuBar()->addMenu(QStringLiteral("実行"));
-  run->setObjectName("runMenu");
+  runMenu = menuBar()->addMenu(QStringLiteral("実行"));
+  runMenu->setObjectName("runMenu");
   // Esc stops the program wherever the focus is in the window.
-  stopAction = run->addAction(QStringLiteral("停止"), this, [this] { stopProgram(); });
+  stopAction = runMenu->addAction(QStringLiteral("停止"), this, [this] { stopProgram(); });
   stopAction->setObjectName("stopAction");
   stopAction->setShortcut(QKeySequence(Qt::Key_Escape));
   stopAction->setShortcutContext(Qt::WindowShortcut);

@@ -17,6 +17,7 @@
 #include "interp/toplevel.h"
 
 class QAction;
+class QMenu;
 class QMessageBox;
 class QPrinter;
 
@@ -64,6 +65,7 @@ class MainWindow : public QMainWindow {
   QFrame* picturePanel;
   PictureView* pictureView;
   ProcedureEditor* procedureEditor;
+  QMenu* runMenu;  // 実行: what controls the running program
   QAction* stopAction;
 
  protected:
