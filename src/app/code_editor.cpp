@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTextBlock>
+#include <algorithm>
 
 #include "app/logo_highlighter.h"
 #include "platform/cp932.h"
