@@ -45,6 +45,29 @@ void GuiHost::ShowMessage(const std::string& caption, const std::string& text) {
   });
 }
 
+bool GuiHost::ShowErrorInProcedure(const std::string& caption, const std::string& text,
+                                   const ErrorPlace&) {
+  if (!showErrorWithFix) {
+    ShowMessage(caption, text);
+    return false;
+  }
+  QString cap = QString::fromStdString(Cp932ToUtf8(caption));
+  QString body = QString::fromStdString(Cp932ToUtf8(text));
+  auto fix = std::make_shared<bool>(false);
+  WaitForMainThread([&](std::function<void()> answer) {
+    QMetaObject::invokeMethod(
+        ui_,
+        [this, cap, body, fix, answer] {
+          showErrorWithFix(cap, body, [fix, answer](bool chosen) {
+            *fix = chosen;
+            answer();
+          });
+        },
+        Qt::QueuedConnection);
+  });
+  return *fix;
+}
+
 EditResult GuiHost::EditProcedure(const EditRequest& request) {
   auto result = std::make_shared<EditResult>();
   WaitForMainThread([&](std::function<void()> answer) {
@@ -62,10 +85,13 @@ EditResult GuiHost::EditProcedure(const EditRequest& request) {
 }
 
 void GuiHost::Beep() {
-  QMetaObject::invokeMethod(ui_, [] { QApplication::beep(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      ui_, [] { QApplication::beep(); }, Qt::QueuedConnection);
 }
 
-void GuiHost::Sleep(int64_t ms) { queue_.SleepFor(ms); }
+void GuiHost::Sleep(int64_t ms) {
+  queue_.SleepFor(ms);
+}
 
 void GuiHost::Shutdown() {
   {

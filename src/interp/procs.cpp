@@ -1,5 +1,6 @@
 // Procedure definitions: the name-ordered tree of stored source texts, the block scan shared by
 // the editor and program files, and the `to` and `listing` statements.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -247,21 +248,11 @@ bool ScanDefinitions(InterpreterContext& c, const std::vector<std::string>& line
   return true;
 }
 
-void ToStatement(InterpreterContext& c, bool japanese) {
-  // The statement's text from its keyword on, for a host that takes the editor text from it.
-  int32_t keywordStart = c.lex.column - 1 - static_cast<int32_t>(std::strlen(c.tok.tokText));
-  if (keywordStart < 0) keywordStart = 0;
-  EditRequest request;
-  if (keywordStart <= c.lex.lineLen) {
-    request.statementRest.assign(c.lex.line->text.data() + keywordStart,
-                                 static_cast<size_t>(c.lex.lineLen - keywordStart));
-  }
-  NextToken(c);
-  if (TProcNode* node = FindProc(c, c.tok.tokText)) {
-    request.lines = node->body;
-  } else {
-    request.lines.push_back((japanese ? T().wordTo + " " : std::string("TO ")) + c.tok.tokText);
-  }
+namespace {
+
+// Shows the editor until its text is accepted with every block complete, or cancelled, and
+// defines the blocks; true when the host took the rest of the `to` line into the text.
+bool EditAndDefine(InterpreterContext& c, EditRequest request) {
   bool dropRest = false;
   for (;;) {
     EditResult result = c.host.EditProcedure(request);
@@ -271,7 +262,45 @@ void ToStatement(InterpreterContext& c, bool japanese) {
     request.retry = true;
     request.lines = std::move(result.lines);
   }
-  if (dropRest) {
+  return dropRest;
+}
+
+}  // namespace
+
+void EditProcedureAt(InterpreterContext& c, const ErrorPlace& place) {
+  TProcNode* node = FindProc(c, place.procedure.c_str());
+  if (node == nullptr) return;
+  EditRequest request;
+  request.lines = node->body;
+  request.caretLine = place.line;
+  request.caretColumn = place.column;
+  EditAndDefine(c, std::move(request));
+}
+
+void ToStatement(InterpreterContext& c, bool japanese) {
+  // The statement's text from its keyword on, for a host that takes the editor text from it.
+  int32_t keywordStart = c.lex.column - 1 - static_cast<int32_t>(std::strlen(c.tok.tokText));
+  if (keywordStart < 0) keywordStart = 0;
+  EditRequest request;
+  if (keywordStart <= c.lex.lineLen) {
+    request.statementRest.assign(c.lex.line->text.data() + keywordStart,
+                                 static_cast<size_t>(c.lex.lineLen - keywordStart));
+  }
+  const size_t keywordLength = std::strlen(c.tok.tokText);
+  NextToken(c);
+  // `to` alone names no procedure: the editor starts with the keyword, ready for a name.
+  const char* name = c.tok.tokKind == tkEol ? "" : c.tok.tokText;
+  const std::string spelling = japanese ? T().wordTo + " " : std::string("TO ");
+  if (TProcNode* node = FindProc(c, name)) {
+    request.lines = node->body;
+  } else {
+    request.lines.push_back(spelling + name);
+    std::string rest =
+        request.statementRest.substr(std::min(keywordLength, request.statementRest.size()));
+    rest.erase(0, rest.find_first_not_of(' '));
+    request.wholeLineHeader = spelling + rest;
+  }
+  if (EditAndDefine(c, std::move(request))) {
     c.lex.column = c.lex.lineLen;
     ReadChar(c);
   }
