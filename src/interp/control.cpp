@@ -5,6 +5,7 @@
 
 #include "interp/errors.h"
 #include "interp/executor.h"
+#include "interp/reader_position.h"
 #include "interp/texts.h"
 #include "values/values.h"
 

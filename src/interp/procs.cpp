@@ -7,6 +7,7 @@
 #include "interp/calls.h"
 #include "interp/errors.h"
 #include "interp/executor.h"
+#include "interp/reader_position.h"
 #include "interp/texts.h"
 #include "lexer/lexer.h"
 #include "lexer/lines.h"

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "interp/calls.h"
+#include "interp/reader_position.h"
 #include "platform/cp932.h"
 
 namespace zamiro {

@@ -3,8 +3,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "lexer/fold.h"
 
@@ -102,17 +100,6 @@ class SavedToken {
   // One word, as calls keep one at every level of nesting: the cached token it came from, or,
   // with the lowest bit set, a whole copy owned here.
   uintptr_t kept_;
-};
-
-// Where the reader stands, to come back to: the lines it reads, its place in them and its
-// token (a loop's start, a caller while its procedure runs, a scan that reads other lines).
-struct ReaderPosition {
-  explicit ReaderPosition(const InterpreterContext& c);
-  void RestoreTo(InterpreterContext& c) const;
-
-  const std::vector<std::string>* source;
-  LexState lex;
-  SavedToken tok;
 };
 
 void ReadChar(InterpreterContext& c);

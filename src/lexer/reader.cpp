@@ -10,15 +10,6 @@
 #include "lexer/lines.h"
 
 namespace zamiro {
-
-ReaderPosition::ReaderPosition(const InterpreterContext& c)
-    : source(c.curSource), lex(c.lex), tok(c.tok) {}
-
-void ReaderPosition::RestoreTo(InterpreterContext& c) const {
-  c.curSource = source;
-  c.lex = lex;
-  tok.RestoreTo(c.tok);
-}
 namespace {
 
 // The line after the last line of a procedure body or definition: a body always ends at

@@ -22,8 +22,8 @@
 #include <functional>
 
 #include "app/about_box.h"
-#include "app/app_setup.h"
 #include "app/picture_link.h"
+#include "app/app_setup.h"
 #include "app/picture_view.h"
 #include "app/procedure_editor.h"
 #include "interp/program_files.h"
@@ -192,7 +192,7 @@ class MainWindowTest : public QObject {
     // Drawn once (an even number of exclusive-or draws would cancel out): dark pixels at the
     // centre of the image, which is the panel less its bevel.
     std::lock_guard<std::mutex> lock(form->Context().picture.mutex);
-    const QImage& image = zamiro::PictureImage(form->Context());
+    const QImage image = zamiro::PictureImage(form->Context());
     QCOMPARE(image.size(), QSize(469, 277));
     QVERIFY(qGray(image.pixel(233, 137 + 8)) < 64);
   }
@@ -480,7 +480,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(PictureDarkPixels(), oneCursor);
     {
       std::lock_guard<std::mutex> lock(form->Context().picture.mutex);
-      const QImage& image = zamiro::PictureImage(form->Context());
+      const QImage image = zamiro::PictureImage(form->Context());
       QVERIFY(qGray(image.pixel(254, 152 + 8)) < 64);   // at the new centre
       QVERIFY(qGray(image.pixel(233, 137 + 8)) > 192);  // none at the first one
     }
