@@ -1,6 +1,7 @@
 #include "app/tform1.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -28,6 +29,7 @@
 #include "interp/calls.h"
 #include "interp/program_files.h"
 #include "platform/cp932.h"
+#include "platform/file_replace.h"
 
 namespace zamiro {
 namespace {
@@ -316,8 +318,18 @@ void TForm1::SavePictureClick(const QString& given) {
     std::lock_guard<std::mutex> lock(PictureMutex(*ctx_));
     copy = PictureImage(*ctx_).copy();
   }
-  if (!copy.save(path, "PNG")) {
-    ShowFileError(QStringLiteral("%1 に画像を保存できません").arg(path));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  std::string reason = "PNG";
+  int code = 0;
+  // Written like a program file: a failure leaves the previous picture as it was.
+  if (!copy.save(&buffer, "PNG") ||
+      !ReplaceFileContents(path.toStdString(),
+                           std::string_view(png.constData(), static_cast<size_t>(png.size())),
+                           &reason, &code)) {
+    ShowFileError(
+        QStringLiteral("%1 に画像を保存できません（%2）").arg(path, FileProblem(code, reason)));
   }
 }
 
