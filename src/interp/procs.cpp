@@ -304,6 +304,8 @@ bool ScanDefinitions(InterpreterContext& c, const std::vector<std::string>& line
     c.loadingDefinitions = true;
     DefineProc(c, HeaderName(defLines.front()).c_str(), defLines);
     c.loadingDefinitions = false;
+    // The buffer's lines were read only to define it: a file of many procedures keeps none.
+    c.lineStore.ReleaseSource(&defLines);
   }
   return true;
 }
