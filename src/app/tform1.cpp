@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -16,7 +15,6 @@
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextBrowser>
-#include <QThread>
 #include <QVBoxLayout>
 #include <cerrno>
 #include <cstdlib>
@@ -398,14 +396,8 @@ void TForm1::Shutdown() {
   host_->Shutdown();
   if (openMessage_) openMessage_->close();
   if (Form2->isVisible()) Form2->reject();
-  // Every wait of the interpreter ends on Terminate; a statement in the middle of one long
-  // drawing step finishes it first. Should it still not end, the process must not hang.
-  QElapsedTimer waited;
-  waited.start();
-  while (!thread_->Finished()) {
-    if (waited.elapsed() > 5000) std::_Exit(0);
-    QThread::msleep(5);
-  }
+  // Every wait of the interpreter ends on Terminate, and every loop pass and statement checks
+  // the stop request, so the thread ends promptly (a drawing step under way finishes first).
   thread_->Join();
 }
 

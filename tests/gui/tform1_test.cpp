@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <functional>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
@@ -244,6 +246,27 @@ class TForm1Test : public QObject {
     QVERIFY(MessageFrom([&] { form->K2Click(target); }).startsWith(target + " に保存できません"));
   }
 
+  // 画像を保存 writes as program files are written: through a link to the file it points to,
+  // and a failure reported with the previous file left as it was.
+  void savingThePictureIsSafe() {
+    QTemporaryDir dir;
+    QString target = dir.filePath("real.png");
+    QString link = dir.filePath("link.png");
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QVERIFY(QFile::link(target, link));
+    form->SavePictureClick(link);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QImage saved(target, "PNG");
+    QCOMPARE(saved.size(), form->Panel1->size());
+    QString bad = dir.filePath("real.png/x.png");
+    QVERIFY(MessageFrom([&] { form->SavePictureClick(bad); })
+                .startsWith(bad + QStringLiteral(" に画像を保存できません")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+  }
+
   void printingScalesByAWholeFactorFromTheTopLeft() {
     QImage picture(4, 2, QImage::Format_RGB32);
     picture.fill(Qt::white);
@@ -321,17 +344,22 @@ class TForm1Test : public QObject {
     QVERIFY(!form->Form2->isVisible());
   }
 
-  void closingEndsASleep() {
-    Type(QStringLiteral("sleep 1e12"));
-    QTest::qWait(100);
-    form->close();
+  // Closing joins the interpreter thread, whatever it is doing, within a bounded time (a wide
+  // margin: it takes milliseconds).
+  void closingJoinsTheInterpreterPromptly_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("sleeping") << QStringList{"sleep 1e12"};
+    QTest::newRow("busy loop") << QStringList{"while 1 []", "print 1"};
+    QTest::newRow("drawing") << QStringList{"repeat 1e12 [fd 1 rt 1]"};
   }
-
-  void closingEndsABusyInterpreter() {
-    Type(QStringLiteral("while 1 []"));
-    Type(QStringLiteral("print 1"));
-    QTest::qWait(100);
-    form->close();  // must return promptly; cleanup destroys the form
+  void closingJoinsTheInterpreterPromptly() {
+    QFETCH(QStringList, lines);
+    for (const QString& line : lines) Type(line);
+    QTest::qWait(200);
+    QElapsedTimer timer;
+    timer.start();
+    form->close();
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed()) + " ms"));
   }
 };
 
