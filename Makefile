@@ -41,7 +41,7 @@ test-asan:
 
 # The smoke test needs the desktop program itself, which this build leaves out.
 test-tsan:
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tools/tsan.supp" \
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/tools/tsan.supp" \
 	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j2 -E '^smoke$$'
 
 run: build
@@ -69,7 +69,7 @@ fuzz: build-fuzz
 	@mkdir -p fuzz/findings
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
-	  cp tests/e2e/cases/*.logo fuzz/regressions/* $(FUZZ_BUILD)/corpus/$$t/ 2>/dev/null; \
+	  cp tests/e2e/cases/*.logo fuzz/regressions/* fuzz/corpus/* $(FUZZ_BUILD)/corpus/$$t/ 2>/dev/null; \
 	  echo "== $$t for $(FUZZ_SECONDS) s"; \
 	  ./$(FUZZ_BUILD)/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
 	    -max_len=4096 -artifact_prefix=fuzz/findings/$$t- $(FUZZ_BUILD)/corpus/$$t \
