@@ -97,7 +97,7 @@ struct InterpreterContext {
   bool skippingBlock = false;
 
   // Flags and recovery.
-  std::atomic<bool> stopRequested{false};
+  std::atomic<bool>& stopRequested;  // the input queue's stop request (InputQueue::RequestStop)
   bool loadingDefinitions = false;
   bool errorShown = false;
   LexState topLevelSnapshot;

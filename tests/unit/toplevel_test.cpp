@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "interp/program_files.h"
@@ -135,8 +136,8 @@ struct ThreadRun {
   InterpreterContext c;
 };
 
-TYomikThd::Options NoPause() {
-  TYomikThd::Options o;
+InterpreterThread::Options NoPause() {
+  InterpreterThread::Options o;
   o.startupPauseMs = 0;
   o.startupBeep = false;
   return o;
@@ -152,7 +153,7 @@ TEST_P(ShutdownWhileRunning, EndsTheThread) {
   r.queue.Add("spin :n + 1");
   r.queue.Add("end");
   r.queue.Add(Sjis(std::string("print 0 ") + GetParam()));
-  TYomikThd thread(r.c, NoPause());
+  InterpreterThread thread(r.c, NoPause());
   r.host.WaitForLines(1);
   thread.Terminate();
   thread.Join();
@@ -165,9 +166,25 @@ INSTANTIATE_TEST_SUITE_P(TopLevel, ShutdownWhileRunning,
                                            "repeat 2 [", "stop", "print 1 +", "spin 1",
                                            "repeat 1e15 [make \"x 1]"));
 
+TEST(TopLevel, AStopRequestIsDroppedWhileIdleAndEndsASleepAtOnce) {
+  ThreadRun r;
+  InterpreterThread thread(r.c, NoPause());
+  while (!r.queue.WaitingForInput()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  r.queue.RequestStop();  // nothing runs: the next line must not be lost to it
+  EXPECT_FALSE(r.c.stopRequested);
+  r.queue.Add("print 1 print 2");
+  EXPECT_EQ(r.host.WaitForLines(2), (std::vector<std::string>{"1", "2"}));
+  // A sleep of a day ends at once; the rest of its line is dropped, and the next line runs.
+  r.queue.Add("print 3 sleep 86400000 print 4");
+  r.host.WaitForLines(3);
+  r.queue.RequestStop();
+  r.queue.Add("print 5");
+  EXPECT_EQ(r.host.WaitForLines(4), (std::vector<std::string>{"1", "2", "3", "5"}));
+}
+
 TEST(TopLevel, AnAddedLineWakesTheWaitingReader) {
   ThreadRun r;
-  TYomikThd thread(r.c, NoPause());
+  InterpreterThread thread(r.c, NoPause());
   r.queue.Add("print 1");
   EXPECT_EQ(r.host.WaitForLines(1), std::vector<std::string>{"1"});
   r.queue.Add("print 2");
@@ -176,7 +193,7 @@ TEST(TopLevel, AnAddedLineWakesTheWaitingReader) {
 
 TEST(TopLevel, APostedLoadWakesTheWaitingInterpreter) {
   ThreadRun r;
-  TYomikThd thread(r.c, NoPause());
+  InterpreterThread thread(r.c, NoPause());
   PostLoad(r.queue, {"to add :a :b", "op :a + :b", "end"});
   r.queue.Add("print add 1 2");
   EXPECT_EQ(r.host.WaitForLines(1), std::vector<std::string>{"3"});
