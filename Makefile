@@ -9,7 +9,7 @@ ASAN_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAMIRO_SANITIZE=ON -DZAMIRO_APP
 TSAN_BUILD ?= build-tsan
 TSAN_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAMIRO_TSAN=ON
 # Only what the threads concern: the core (unit tests), the runner and the window tests.
-TSAN_TARGETS = unit_tests zamiro-run gui_tests
+TSAN_TARGETS = unit_tests zamiro-run gui_tests gui_editor_tests
 
 .PHONY: all deps build build-asan build-tsan test test-asan test-tsan run clean
 
@@ -39,10 +39,10 @@ test-asan:
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2
 
-# The smoke test needs the desktop program itself, which this build leaves out.
+# The smoke and resource tests need the desktop program itself, which this build leaves out.
 test-tsan:
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/tools/tsan.supp" \
-	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j2 -E '^smoke$$'
+	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j2 -E '^(smoke|program_resources)$$'
 
 run: build
 	./$(BUILD)/zamiro
