@@ -1,5 +1,6 @@
 # make        build into build/
-# make test   build and run every test, also in a sanitizer build (build-asan/)
+# make test   build and run every test, also in a sanitizer build (build-asan/), and the core,
+#             the runner and the window tests in a ThreadSanitizer build (build-tsan/)
 # make run    build and start the program
 # make web    build the web page and the Node.js zamiro-run into build-web/ and serve the page
 BUILD ?= build
@@ -9,8 +10,12 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # core, zamiro-run and their tests build without Qt.
 ASAN_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAMIRO_SANITIZE=ON -DZAMIRO_APP=OFF \
   -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON
+TSAN_BUILD ?= build-tsan
+TSAN_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAMIRO_TSAN=ON
+# Only what the threads concern: the core (unit tests), the runner and the window tests.
+TSAN_TARGETS = unit_tests zamiro-run gui_tests gui_editor_tests
 
-.PHONY: all deps build build-asan test test-asan run clean
+.PHONY: all deps build build-asan build-tsan test test-asan test-tsan run clean
 
 all: build
 
@@ -25,20 +30,30 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja $(ASAN_FLAGS)
 	cmake --build $(ASAN_BUILD)
 
-test: build build-asan build-web
+build-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja $(TSAN_FLAGS)
+	cmake --build $(TSAN_BUILD) --target $(TSAN_TARGETS)
+
+test: build build-asan build-tsan build-web
 	ctest --test-dir $(BUILD) --output-on-failure -j2
 	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory test-tsan
 	$(MAKE) --no-print-directory test-web
 
 test-asan:
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2
 
+# The smoke and resource tests need the desktop program itself, which this build leaves out.
+test-tsan:
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/tools/tsan.supp" \
+	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j2 -E '^(smoke|program_resources)$$'
+
 run: build
 	./$(BUILD)/zamiro
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD)
 
 # The web build: the same core compiled by emscripten into build-web/ (site/ is the static
 # page; zamiro-run.js is zamiro-run for Node.js). `make web` serves the page with the headers
@@ -83,7 +98,7 @@ fuzz: build-fuzz
 	@mkdir -p fuzz/findings
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
-	  cp tests/e2e/cases/*.logo fuzz/regressions/* $(FUZZ_BUILD)/corpus/$$t/ 2>/dev/null; \
+	  cp tests/e2e/cases/*.logo fuzz/regressions/* fuzz/corpus/* $(FUZZ_BUILD)/corpus/$$t/ 2>/dev/null; \
 	  echo "== $$t for $(FUZZ_SECONDS) s"; \
 	  ./$(FUZZ_BUILD)/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
 	    -max_len=4096 -artifact_prefix=fuzz/findings/$$t- $(FUZZ_BUILD)/corpus/$$t \

@@ -47,10 +47,13 @@ struct TParamNode {
   const char* key = "";  // the name as kept in the context's `names`
 };
 
-// A procedure: its source lines, kept as typed, in a tree ordered by name.
+// A procedure: its source lines, kept as typed, in a tree ordered by name. The tree is kept
+// balanced (an AVL tree), so that procedures defined in name order, as a saved file lists
+// them, are still found and added in logarithmic time.
 struct TProcNode {
   char name[kProcNameSize] = {};
   bool tailCall = false;
+  uint8_t height = 1;  // of the subtree rooted here
   std::vector<std::string> body;
   std::vector<TParamNode> params;
   TProcNode* left = nullptr;
@@ -91,6 +94,8 @@ struct InterpreterContext {
   const std::vector<std::string>* curSource = nullptr;  // nullptr: the InputQueue
   const char* sourceName = kTopLevelName;  // "Top Level" or the running procedure's name
   TokenState tok;
+  // A block is being passed over, not run: lines read for that alone keep no tokens.
+  bool skippingBlock = false;
 
   // Flags and recovery.
   std::atomic<bool>& stopRequested;  // the input queue's stop request (InputQueue::RequestStop)

@@ -2,19 +2,29 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <vector>
+
+#include "platform/file_replace.h"
 
 namespace zamiro {
 namespace {
 
+void Append(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+  try {
+    out->append(reinterpret_cast<const char*>(data), length);
+  } catch (const std::bad_alloc&) {
+    png_error(png, "out of memory");
+  }
+}
+
+void Flush(png_structp) {}
+
 // libpng reports errors by longjmp: nothing with a destructor may live between setjmp and
-// the calls that can fail, so the rows and file are owned by the caller.
-bool Encode(FILE* f, const Bitmap& bitmap, std::vector<png_byte>& row, std::string* reason) {
+// the calls that can fail, so the rows and the output are owned by the caller.
+bool Encode(std::string* out, const Bitmap& bitmap, std::vector<png_byte>& row,
+            std::string* reason) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) {
     *reason = "the picture cannot be encoded";
@@ -26,7 +36,7 @@ bool Encode(FILE* f, const Bitmap& bitmap, std::vector<png_byte>& row, std::stri
     *reason = "the picture cannot be encoded";
     return false;
   }
-  png_init_io(png, f);
+  png_set_write_fn(png, out, &Append, &Flush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.Width()),
                static_cast<png_uint_32>(bitmap.Height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -47,24 +57,19 @@ bool Encode(FILE* f, const Bitmap& bitmap, std::vector<png_byte>& row, std::stri
 
 }  // namespace
 
-bool WritePng(const Bitmap& bitmap, const std::string& path, std::string* reason) {
+bool EncodePng(const Bitmap& bitmap, std::string* png, std::string* reason) {
   if (bitmap.IsNull()) {
     *reason = "the picture is empty";
     return false;
   }
+  png->clear();
   std::vector<png_byte> row(static_cast<size_t>(bitmap.Width()) * 3);
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!f) {
-    *reason = std::strerror(errno);
-    return false;
-  }
-  if (!Encode(f.get(), bitmap, row, reason)) return false;
-  errno = 0;
-  if (std::ferror(f.get()) != 0 || std::fclose(f.release()) != 0) {
-    *reason = errno != 0 ? std::strerror(errno) : "the file cannot be written";
-    return false;
-  }
-  return true;
+  return Encode(png, bitmap, row, reason);
+}
+
+bool WritePng(const Bitmap& bitmap, const std::string& path, std::string* reason) {
+  std::string png;
+  return EncodePng(bitmap, &png, reason) && ReplaceFileContents(path, png, reason);
 }
 
 }  // namespace zamiro

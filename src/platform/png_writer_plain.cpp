@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/file_replace.h"
 #include "platform/png_writer.h"
 
 namespace zamiro {
@@ -79,7 +80,7 @@ std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& raw) {
 
 }  // namespace
 
-bool WritePng(const Bitmap& bitmap, const std::string& path, std::string* reason) {
+bool EncodePng(const Bitmap& bitmap, std::string* png, std::string* reason) {
   if (bitmap.IsNull()) {
     *reason = "the picture is empty";
     return false;
@@ -112,18 +113,13 @@ bool WritePng(const Bitmap& bitmap, const std::string& path, std::string* reason
   PutChunk(file, "IDAT", StoredZlib(raw), crc);
   PutChunk(file, "IEND", {}, crc);
 
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!f) {
-    *reason = std::strerror(errno);
-    return false;
-  }
-  errno = 0;
-  if (std::fwrite(file.data(), 1, file.size(), f.get()) != file.size() ||
-      std::fclose(f.release()) != 0) {
-    *reason = errno != 0 ? std::strerror(errno) : "the file cannot be written";
-    return false;
-  }
+  png->assign(file.begin(), file.end());
   return true;
+}
+
+bool WritePng(const Bitmap& bitmap, const std::string& path, std::string* reason) {
+  std::string png;
+  return EncodePng(bitmap, &png, reason) && ReplaceFileContents(path, png, reason);
 }
 
 }  // namespace zamiro

@@ -12,6 +12,7 @@
 #                what the WebAssembly build (ZAMIRO_RUN ending in .js) gives instead, where
 #                its platform differs (it holds far fewer nested calls)
 # Usage: run_cases.sh ZAMIRO_RUN CASES_DIR [NAME...]
+# E2E_SKIP may name cases to leave out (a build that cannot run them).
 set -u
 bin=$1
 dir=$2
@@ -22,6 +23,7 @@ tmproot=$(mktemp -d)
 trap 'rm -rf "$tmproot"' EXIT
 if [ $# -gt 0 ]; then names="$*"; else names=$(cd "$dir" && ls *.logo | sed 's/\.logo$//'); fi
 for name in $names; do
+  case " ${E2E_SKIP:-} " in *" $name "*) echo "skipped $name"; continue ;; esac
   count=$((count + 1))
   tmp="$tmproot/$name"
   mkdir -p "$tmp"
