@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -22,11 +23,15 @@
 
 #include "app/fonts.h"
 #include "app/picture_link.h"
+#include "app/run_controls.h"
+#include "app/status_line.h"
 #include "app/tform2.h"
 #include "app/timage.h"
 #include "app/tversion.h"
+#include "app/variables_view.h"
 #include "interp/calls.h"
 #include "interp/program_files.h"
+#include "interp/watch.h"
 #include "platform/cp932.h"
 
 namespace zamiro {
@@ -109,8 +114,15 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent) {
   Panel1->setMinimumSize(2, 2);
   Panel1->installEventFilter(this);
 
+  statusLine = new StatusLine(central);
+  statusLine->setObjectName("StatusLine");
+  auto* pictureColumn = new QVBoxLayout;
+  pictureColumn->setSpacing(0);
+  pictureColumn->addWidget(Panel1, 1);
+  pictureColumn->addWidget(statusLine);
+
   top->addWidget(Memo2);
-  top->addWidget(Panel1, 1);
+  top->addLayout(pictureColumn, 1);
 
   Memo1 = new QPlainTextEdit(central);
   Memo1->setObjectName("Memo1");
@@ -122,25 +134,28 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent) {
   outer->addLayout(top, 1);
   outer->addWidget(Memo1);
   setCentralWidget(central);
+  FormCreate(options);
   MainMenu1 = menuBar();
   BuildMenus();
-
-  FormCreate(options);
 
   Image1 = new TImage(*ctx_, Panel1);
   Image1->setObjectName("Image1");
   Form2 = new TForm2(this);
   Form2->setObjectName("Form2");
+  variablesView = new VariablesView(this);
+  connect(runControls, &RunControls::speedChanged, this, &TForm1::SpeedChanged);
+  connect(statusLine->stepButton, &QPushButton::clicked, runControls, &RunControls::StepOnce);
 
   // The picture pane starts 469 x 277: the output is 121 wide and the command line 96 high.
   central->setMinimumSize(0, 0);
-  resize(121 + 469, 277 + 96 + MainMenu1->sizeHint().height());
+  resize(121 + 469, 277 + statusLine->height() + 96 + MainMenu1->sizeHint().height());
   if (QScreen* screen = QApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
   Memo1->setFocus();
   connect(&timer_, &QTimer::timeout, this, &TForm1::Tick);
   timer_.start(kFrameIntervalMs);
+  SpeedChanged();
 }
 
 TForm1::~TForm1() { Shutdown(); }
@@ -154,6 +169,8 @@ void TForm1::FormCreate(const Options& options) {
     ShowProcEditor(request, std::move(done));
   };
   ctx_ = std::make_unique<InterpreterContext>(*host_, *queue_);
+  // The remembered speed is in force before the first statement.
+  runControls = new RunControls(ctx_->pacing, options.settingsPath, this);
   TYomikThd::Options threadOptions;
   threadOptions.startupPauseMs = options.startupPauseMs;
   thread_ = std::make_unique<TYomikThd>(*ctx_, threadOptions);
@@ -171,6 +188,12 @@ void TForm1::BuildMenus() {
   QAction* savePicture =
       k1->addAction(QStringLiteral("画像を保存"), this, [this] { SavePictureClick(); });
   savePicture->setObjectName("SavePicture1");
+  QMenu* run = MainMenu1->addMenu(QStringLiteral("実行"));
+  run->setObjectName("RunMenu");
+  QAction* stop = run->addAction(QStringLiteral("停止"), this, [this] { RequestStop(*ctx_); });
+  stop->setObjectName("Stop");
+  stop->setShortcut(Qt::Key_Escape);
+  runControls->AddTo(run);
   QMenu* k3 = MainMenu1->addMenu(QStringLiteral("ヘルプ"));
   k3->setObjectName("K3");
   QAction* help = k3->addAction(QStringLiteral("LOGOについて"), this, [this] { KLOGO1Click(); });
@@ -197,7 +220,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::Memo1KeyDown(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    ctx_->stopRequested = true;
+    RequestStop(*ctx_);
     return;
   }
   // The whole text line under the caret, however the memo wraps it for display; then the memo
@@ -215,6 +238,7 @@ void TForm1::showEvent(QShowEvent* event) {
     shown_ = true;
     FormResize();
     FormShow();
+    SpeedChanged();  // the 変数 view goes beside the window, now that it has its place
   }
 }
 
@@ -245,6 +269,25 @@ void TForm1::Tick() {
     Memo2->appendPlainText(text);
   }
   Image1->RefreshIfChanged();
+  StatementPlace place;
+  if (host_->TakePlace(&place) && runControls->Speed() != RunSpeed::kFastest) {
+    statusLine->ShowPlace(place);
+    if (place.stepping) variablesView->ShowVariables(place);
+  }
+  statusLine->SetStepWaiting(ctx_->pacing.StepWaiting());
+}
+
+void TForm1::SpeedChanged() {
+  const RunSpeed speed = runControls->Speed();
+  statusLine->SetSpeed(speed);
+  const bool stepping = speed == RunSpeed::kStep;
+  if (stepping && isVisible() && !variablesView->isVisible()) {
+    // Beside the main window, on its right.
+    variablesView->move(frameGeometry().topRight() + QPoint(8, 0));
+    variablesView->show();
+  } else if (!stepping) {
+    variablesView->hide();
+  }
 }
 
 void TForm1::ShowMessageBox(const QString& caption, const QString& text,
@@ -381,7 +424,8 @@ void TForm1::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
   timer_.stop();
-  ctx_->stopRequested = true;
+  variablesView->hide();
+  RequestStop(*ctx_);
   thread_->Terminate();
   host_->Shutdown();
   if (openMessage_) openMessage_->close();

@@ -19,14 +19,18 @@ class QPrinter;
 
 namespace zamiro {
 
+class RunControls;
+class StatusLine;
 class TForm2;
 class TImage;
+class VariablesView;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
  public:
   struct Options {
     int startupPauseMs = 1000;  // the interpreter's wait before it beeps and reads input
+    QString settingsPath;       // an ini file for the remembered settings; empty: the user's
   };
   TForm1();
   explicit TForm1(Options options, QWidget* parent = nullptr);
@@ -53,6 +57,9 @@ class TForm1 : public QMainWindow {
   TImage* Image1;
   QMenuBar* MainMenu1;
   TForm2* Form2;
+  RunControls* runControls;  // the speeds and steps of the 実行 menu
+  StatusLine* statusLine;    // under the picture
+  VariablesView* variablesView;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,6 +73,7 @@ class TForm1 : public QMainWindow {
   void FormShow();
   void FormResize();
   void Tick();
+  void SpeedChanged();
   void ShowMessageBox(const QString& caption, const QString& text, std::function<void()> done);
   void ShowProcEditor(const EditRequest& request, std::function<void(EditResult)> done);
   void ShowFileError(const QString& text);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "interp/input_queue.h"
+#include "interp/pacing.h"
 #include "lexer/lexer.h"
 #include "lexer/lines.h"
 #include "platform/host.h"
@@ -93,6 +94,7 @@ struct InterpreterContext {
 
   // Flags and recovery.
   std::atomic<bool> stopRequested{false};
+  Pacing pacing;  // the speed a watched program runs at, and its steps
   bool loadingDefinitions = false;
   bool errorShown = false;
   LexState topLevelSnapshot;

@@ -223,6 +223,7 @@ void TYomikThd::Terminate() {
   // A running statement stops at its next statement or loop pass; every wait ends at once.
   ctx_.stopRequested = true;
   ctx_.inputQueue.Terminate();
+  ctx_.pacing.Wake();
 }
 
 void TYomikThd::Join() {

@@ -105,6 +105,9 @@ void ReadChar(InterpreterContext& c);
 void NextToken(InterpreterContext& c);
 // The tokenizer itself, reading character by character through ReadChar.
 void ScanNextToken(InterpreterContext& c);
+// The token that NextToken would give from `column` and `curChar` of `line`, cut and cached
+// when new (its reports kept for later, not shown); nullptr when it cannot be cached.
+const CachedToken* PeekToken(const SourceLine& line, int32_t column, int32_t curChar);
 
 // The byte with a-z folded to A-Z.
 inline int FoldByte(char b) {
