@@ -7,16 +7,23 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QTreeWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 
+#include "app/run_controls.h"
+#include "app/status_line.h"
 #include "app/tform1.h"
+#include "app/variables_view.h"
 #include "app/tform2.h"
 #include "interp/program_files.h"
 #include "platform/cp932.h"
 
+using zamiro::RunSpeed;
 using zamiro::TForm1;
 
 namespace {
@@ -43,6 +50,59 @@ class TForm1Test : public QObject {
 
  private:
   std::unique_ptr<TForm1> form;
+  std::unique_ptr<QTemporaryDir> settingsDir;
+
+  QString SettingsFile() { return settingsDir->filePath("zamiro.ini"); }
+
+  // A new window with the settings file of this test, its interpreter ready at once.
+  void Open() {
+    TForm1::Options options;
+    options.startupPauseMs = 0;
+    options.settingsPath = SettingsFile();
+    form = std::make_unique<TForm1>(options);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  }
+
+  // The picture's pixel, read under its lock.
+  QRgb Pixel(int x, int y) {
+    std::lock_guard<std::mutex> lock(form->Context().picture.mutex);
+    return form->Context().picture.canvas.Image().pixel(x, y);
+  }
+
+  zamiro::TurtleState Turtle() {
+    std::lock_guard<std::mutex> lock(form->Context().picture.mutex);
+    return form->Context().turtle;
+  }
+
+  // Dark pixels of the picture's column x from row y0 up to row y1 (inclusive).
+  int DarkInColumn(int x, int y0, int y1) {
+    std::lock_guard<std::mutex> lock(form->Context().picture.mutex);
+    const QImage& image = form->Context().picture.canvas.Image();
+    int n = 0;
+    for (int y = y1; y <= y0; ++y) n += qGray(image.pixel(x, y)) < 64;
+    return n;
+  }
+
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(form->Memo1, key, modifiers);
+  }
+
+  // Waits until a step waits and the status line marks `statement`.
+  bool StepWaitsAt(const QString& where, const QString& statement) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < kWaitMs) {
+      QTest::qWait(5);
+      if (form->Context().pacing.StepWaiting() && form->statusLine->stepButton->isEnabled() &&
+          form->statusLine->Text().startsWith(where) &&
+          form->statusLine->Marked() == statement) {
+        return true;
+      }
+    }
+    qWarning() << "status:" << form->statusLine->Text() << "marked:" << form->statusLine->Marked();
+    return false;
+  }
 
   void Type(const QString& line) {
     QTextCursor end = form->Memo1->textCursor();
@@ -58,16 +118,157 @@ class TForm1Test : public QObject {
 
  private slots:
   void init() {
-    TForm1::Options options;
-    options.startupPauseMs = 0;
-    form = std::make_unique<TForm1>(options);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    settingsDir = std::make_unique<QTemporaryDir>();
+    Open();
+    // The cases that follow the program at full speed, as it has always run; the watched
+    // speeds have cases of their own.
+    form->runControls->SetSpeed(RunSpeed::kFastest);
   }
 
   void cleanup() {
     form->close();
     form.reset();
+  }
+
+  void theFirstStartIsNormalAndTheChoiceSurvivesARestart() {
+    form->close();
+    form.reset();
+    settingsDir = std::make_unique<QTemporaryDir>();
+    Open();
+    QCOMPARE(form->runControls->Speed(), RunSpeed::kNormal);
+    QVERIFY(form->runControls->SpeedAction(RunSpeed::kNormal)->isChecked());
+    QCOMPARE(form->Panel1->size(), QSize(469, 277));  // the status line is below it
+    // The 実行 menu: 停止 and the speeds on their keys.
+    QMenu* run = form->MainMenu1->findChild<QMenu*>("RunMenu");
+    QVERIFY(run != nullptr);
+    QCOMPARE(run->title(), QStringLiteral("実行"));
+    QStringList items;
+    for (QAction* a : run->actions()) {
+      if (!a->isSeparator()) items << a->text() + " " + a->shortcut().toString();
+    }
+    QCOMPARE(items, QStringList({"停止 Esc", "最速 Ctrl+1", "はやい Ctrl+2", "ふつう Ctrl+3",
+                                 "ゆっくり Ctrl+4", "1歩ずつ Ctrl+5", "次へ F10", "続ける F5"}));
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    Key(Qt::Key_4, Qt::ControlModifier);
+    QCOMPARE(form->runControls->Speed(), RunSpeed::kSlow);
+    form->close();
+    form.reset();
+    Open();
+    QCOMPARE(form->runControls->Speed(), RunSpeed::kSlow);
+    QVERIFY(form->runControls->SpeedAction(RunSpeed::kSlow)->isChecked());
+    QCOMPARE(form->Context().pacing.Speed(), RunSpeed::kSlow);
+    // Full speed, as chosen last, at the next start.
+    form->runControls->SetSpeed(RunSpeed::kFastest);
+    form->close();
+    form.reset();
+    Open();
+    QCOMPARE(form->runControls->Speed(), RunSpeed::kFastest);
+    QVERIFY(form->statusLine->Text().isEmpty());
+    QVERIFY(!form->variablesView->isVisible());
+  }
+
+  void aLineGrowsWhileTheTurtleWalksIt() {
+    form->runControls->SetSpeed(RunSpeed::kSlow);  // fd 100 takes 1.5 seconds
+    Type(QStringLiteral("ht fd 100"));
+    // The line from the centre (233, 137) up to row 37, sampled from the picture.
+    QSet<int> lengths;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < kWaitMs && DarkInColumn(233, 137, 37) < 100) {
+      lengths.insert(DarkInColumn(233, 137, 37));
+      QTest::qWait(20);
+    }
+    QCOMPARE(DarkInColumn(233, 137, 37), 100);
+    QCOMPARE(qGray(Pixel(233, 36)), 255);  // and no further
+    lengths.remove(0);
+    QVERIFY2(lengths.size() >= 5, qPrintable(QString::number(lengths.size())));
+    QCOMPARE(form->statusLine->Text(), QStringLiteral("Top Level の 1 行 4 列: ht fd 100"));
+    QCOMPARE(form->statusLine->Marked(), QStringLiteral("fd 100"));
+    QVERIFY(!form->variablesView->isVisible());
+    // A turn is shown too: the heading passes through values between.
+    form->runControls->SetSpeed(RunSpeed::kNormal);
+    Type(QStringLiteral("st rt 90"));
+    QSet<double> headings;
+    t.restart();
+    while (t.elapsed() < kWaitMs && Turtle().turtleHeading != 90) {
+      headings.insert(Turtle().turtleHeading);
+      QTest::qWait(5);
+    }
+    QCOMPARE(Turtle().turtleHeading, 90.0);
+    QVERIFY(std::count_if(headings.begin(), headings.end(),
+                          [](double h) { return h > 0 && h < 90; }) >= 2);
+  }
+
+  void steppingRunsOneStatementPerStepInProceduresAndLoops() {
+    QTemporaryDir dir;
+    QFile f(dir.filePath("sq.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("TO sq :n\r\nrepeat 2 [fd :n rt 90]\r\nEND\r\n");
+    f.close();
+    form->Open1Click(f.fileName());
+    Type(QStringLiteral("print 0"));
+    QTRY_VERIFY_WITH_TIMEOUT(OutputHas("0"), kWaitMs);
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    Key(Qt::Key_5, Qt::ControlModifier);
+    QCOMPARE(form->runControls->Speed(), RunSpeed::kStep);
+    QVERIFY(form->variablesView->isVisible());
+    QVERIFY(form->statusLine->stepButton->isVisible());
+
+    Type(QStringLiteral("make \"k 3 sq 10 print :k"));
+    const double cy = Turtle().centreY;
+    QVERIFY(StepWaitsAt("Top Level の 2 行 1 列: make \"k 3 sq 10 print :k", "make \"k 3"));
+    QVERIFY(form->variablesView->ValueOf("K").isNull());
+    Key(Qt::Key_F10);
+    QVERIFY(StepWaitsAt("Top Level の 2 行 11 列", "sq 10"));
+    QCOMPARE(form->variablesView->ValueOf("K"), QStringLiteral("3"));
+    form->statusLine->stepButton->click();  // the button beside the status line
+    QVERIFY(StepWaitsAt("SQ の 2 行 1 列: repeat 2 [fd :n rt 90]", "repeat 2"));
+    QCOMPARE(form->variablesView->ValueOf("N"), QStringLiteral("10"));
+    Key(Qt::Key_F10);
+    QVERIFY(StepWaitsAt("SQ の 2 行 11 列", "fd :n"));
+    QCOMPARE(Turtle().turtleY, cy);
+    Key(Qt::Key_F10);
+    QVERIFY(StepWaitsAt("SQ の 2 行 17 列", "rt 90"));
+    QCOMPARE(Turtle().turtleY, cy - 10);  // one statement: the move, not the turn
+    QCOMPARE(Turtle().turtleHeading, 0.0);
+    Key(Qt::Key_F10);
+    QVERIFY(StepWaitsAt("SQ の 2 行 11 列", "fd :n"));  // the loop's second pass
+    QCOMPARE(Turtle().turtleHeading, 90.0);
+    QCOMPARE(Turtle().turtleY, cy - 10);
+    QVERIFY(!OutputHas("3"));
+    // 続ける runs on at ふつう.
+    Key(Qt::Key_F5);
+    QTRY_VERIFY_WITH_TIMEOUT(OutputHas("3"), kWaitMs);
+    QCOMPARE(form->runControls->Speed(), RunSpeed::kNormal);
+    QCOMPARE(Turtle().turtleHeading, 180.0);
+    QVERIFY(!form->variablesView->isVisible());
+  }
+
+  void escEndsASteppingOrSlowProgramAtOnce() {
+    form->runControls->SetSpeed(RunSpeed::kStep);
+    Type(QStringLiteral("fd 50 print 1"));
+    QVERIFY(StepWaitsAt("Top Level の 1 行 1 列", "fd 50"));
+    Key(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->Context().pacing.StepWaiting(), kWaitMs);
+    Type(QStringLiteral("print 2"));
+    QVERIFY(StepWaitsAt("Top Level の 2 行 1 列", "print 2"));  // the rest was dropped
+    QCOMPARE(Turtle().turtleY, Turtle().centreY);
+    form->runControls->SetSpeed(RunSpeed::kSlow);
+    QTRY_VERIFY_WITH_TIMEOUT(OutputHas("2"), kWaitMs);
+    QVERIFY(!OutputHas("1"));
+
+    // fd 1000 at ゆっくり walks for eight seconds; Esc ends it where the turtle stands.
+    Type(QStringLiteral("fd 1000 print 3"));
+    QTRY_VERIFY_WITH_TIMEOUT(Turtle().turtleY < Turtle().centreY - 5, kWaitMs);
+    QElapsedTimer t;
+    t.start();
+    Key(Qt::Key_Escape);
+    Type(QStringLiteral("print 4"));
+    QTRY_VERIFY_WITH_TIMEOUT(OutputHas("4"), kWaitMs);
+    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(!OutputHas("3"));
+    QVERIFY(Turtle().turtleY > Turtle().centreY - 1000);
+    QVERIFY(OpenMessageBox() == nullptr);
   }
 
   void startsWithCaptionAndPanes() {
@@ -325,6 +526,20 @@ class TForm1Test : public QObject {
     Type(QStringLiteral("sleep 1e12"));
     QTest::qWait(100);
     form->close();
+  }
+
+  void closingEndsAStepOrAWalk() {
+    for (RunSpeed speed : {RunSpeed::kStep, RunSpeed::kSlow}) {
+      form->runControls->SetSpeed(speed);
+      Type(QStringLiteral("fd 1000"));
+      QTest::qWait(100);
+      QElapsedTimer t;
+      t.start();
+      form->close();
+      QVERIFY(t.elapsed() < 3000);
+      cleanup();
+      init();
+    }
   }
 
   void closingEndsABusyInterpreter() {
