@@ -271,6 +271,16 @@ class TForm1Test : public QObject {
     QVERIFY(OpenMessageBox() == nullptr);
   }
 
+  void theHelpDescribesTheRunMenu() {
+    QFile help(":/help/help.html");
+    QVERIFY(help.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(help.readAll());
+    for (const char* words : {"実行メニュー", "最速", "はやい", "ふつう", "ゆっくり", "1歩ずつ",
+                              "次へ", "F10", "続ける", "F5", "変数の窓"}) {
+      QVERIFY2(text.contains(QString::fromUtf8(words)), words);
+    }
+  }
+
   void startsWithCaptionAndPanes() {
     QCOMPARE(form->windowTitle(), QStringLiteral("ZAMIRO Ver 1.53"));
     QCOMPARE(form->Memo2->toPlainText(), QStringLiteral("PRINT の結果\n"));
