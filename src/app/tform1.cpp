@@ -34,6 +34,10 @@
 #include "interp/watch.h"
 #include "platform/cp932.h"
 
+// The help and the icon are compiled into the program's library; a static library's resources
+// reach the program only when something refers to them.
+static void InitResources() { Q_INIT_RESOURCE(resources); }
+
 namespace zamiro {
 namespace {
 
@@ -84,6 +88,7 @@ void TImage::paintEvent(QPaintEvent*) {
 TForm1::TForm1() : TForm1(Options{}) {}
 
 TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent) {
+  InitResources();
   setWindowTitle(QStringLiteral("ZAMIRO Ver 1.53"));
   setFont(GothicFont(12));
   QPalette pal = palette();
