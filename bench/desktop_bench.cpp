@@ -10,11 +10,13 @@
 #include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
 
+#include "app/run_controls.h"
 #include "app/tform1.h"
 
 namespace {
@@ -61,7 +63,12 @@ int main(int argc, char** argv) {
   }
   const QString lastOutput = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("1");
 
-  zamiro::TForm1 form;
+  // At full speed (最速), chosen in settings of its own so that the user's stay as they are.
+  QTemporaryDir settings;
+  zamiro::TForm1::Options options;
+  options.settingsPath = settings.filePath(QStringLiteral("zamiro.ini"));
+  zamiro::TForm1 form(options);
+  form.runControls->SetSpeed(zamiro::RunSpeed::kFastest);
   form.show();
 
   // Two phases: waiting for the interpreter's start-up pause to end, then the program.
