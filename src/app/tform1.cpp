@@ -148,6 +148,8 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent) {
   Form2 = new TForm2(this);
   Form2->setObjectName("Form2");
   variablesView = new VariablesView(this);
+  // Its keys are the main window's: Esc, the speeds, 次へ and 続ける work there too.
+  variablesView->addActions(MainMenu1->findChild<QMenu*>("RunMenu")->actions());
   connect(runControls, &RunControls::speedChanged, this, &TForm1::SpeedChanged);
   connect(statusLine->stepButton, &QPushButton::clicked, runControls, &RunControls::StepOnce);
 
