@@ -10,13 +10,11 @@
 #include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
 
-#include "app/run_controls.h"
 #include "app/tform1.h"
 
 namespace {
@@ -63,12 +61,7 @@ int main(int argc, char** argv) {
   }
   const QString lastOutput = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("1");
 
-  // At full speed (最速), chosen in settings of its own so that the user's stay as they are.
-  QTemporaryDir settings;
-  zamiro::TForm1::Options options;
-  options.settingsPath = settings.filePath(QStringLiteral("zamiro.ini"));
-  zamiro::TForm1 form(options);
-  form.runControls->SetSpeed(zamiro::RunSpeed::kFastest);
+  zamiro::TForm1 form;
   form.show();
 
   // Two phases: waiting for the interpreter's start-up pause to end, then the program.

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <clocale>
 
+#include "app/run_controls.h"
 #include "app/tform1.h"
 
 int main(int argc, char** argv) {
@@ -11,7 +12,9 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(QStringLiteral("Zamiro"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zamiro.png")));
-  zamiro::TForm1 form;
+  zamiro::TForm1::Options options;
+  options.settingsPath = zamiro::UserSettingsPath();
+  zamiro::TForm1 form(options);
   form.show();
   return QApplication::exec();
 }

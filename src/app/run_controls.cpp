@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace zamiro {
 namespace {
@@ -34,9 +35,8 @@ QString SpeedName(RunSpeed speed) {
 RunControls::RunControls(Pacing& pacing, const QString& settingsPath, QObject* parent)
     : QObject(parent),
       pacing_(pacing),
-      settings_(settingsPath.isEmpty()
-                    ? new QSettings(QStringLiteral("Zamiro"), QStringLiteral("Zamiro"), this)
-                    : new QSettings(settingsPath, QSettings::IniFormat, this)),
+      settings_(settingsPath.isEmpty() ? nullptr
+                                       : new QSettings(settingsPath, QSettings::IniFormat, this)),
       speeds_(new QActionGroup(this)) {
   speeds_->setExclusive(true);
   int number = 1;
@@ -58,9 +58,9 @@ RunControls::RunControls(Pacing& pacing, const QString& settingsPath, QObject* p
   connect(continueAction, &QAction::triggered, this, [this] { Continue(); });
 
   // An unknown or missing value (the first start) is ふつう, where a learner starts.
+  RunSpeed speed = settings_ != nullptr ? RunSpeed::kNormal : RunSpeed::kFastest;
   bool ok = false;
-  const int saved = settings_->value(kSpeedKey).toInt(&ok);
-  RunSpeed speed = RunSpeed::kNormal;
+  const int saved = settings_ != nullptr ? settings_->value(kSpeedKey).toInt(&ok) : -1;
   if (ok && saved >= 0 && saved <= static_cast<int>(RunSpeed::kStep)) {
     speed = static_cast<RunSpeed>(saved);
   }
@@ -69,6 +69,11 @@ RunControls::RunControls(Pacing& pacing, const QString& settingsPath, QObject* p
 }
 
 RunControls::~RunControls() = default;
+
+QString UserSettingsPath() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/Zamiro/zamiro.ini");
+}
 
 void RunControls::AddTo(QMenu* menu) {
   menu->addSeparator();
@@ -85,8 +90,10 @@ QAction* RunControls::SpeedAction(RunSpeed speed) const {
 void RunControls::SetSpeed(RunSpeed speed) {
   pacing_.SetSpeed(speed);
   SpeedAction(speed)->setChecked(true);
-  settings_->setValue(kSpeedKey, static_cast<int>(speed));
-  settings_->sync();
+  if (settings_ != nullptr) {
+    settings_->setValue(kSpeedKey, static_cast<int>(speed));
+    settings_->sync();
+  }
   emit speedChanged(speed);
 }
 

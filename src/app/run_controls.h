@@ -1,6 +1,6 @@
 // The speed choices of the 実行 menu and the step keys: 最速 (Ctrl+1), はやい (Ctrl+2), ふつう
 // (Ctrl+3), ゆっくり (Ctrl+4), 1歩ずつ (Ctrl+5), 次へ (F10) and 続ける (F5). The choice is kept in
-// the settings and comes back at the next start; the first start uses ふつう.
+// a settings file and comes back at the next start; the first start uses ふつう.
 #pragma once
 
 #include <QObject>
@@ -18,7 +18,8 @@ namespace zamiro {
 class RunControls : public QObject {
   Q_OBJECT
  public:
-  // `settingsPath`: an ini file to keep the choice in; empty for the user's own settings.
+  // `settingsPath`: the ini file that keeps the choice. Without one nothing is kept and the
+  // program starts at full speed (a window made by a test or a benchmark).
   RunControls(Pacing& pacing, const QString& settingsPath, QObject* parent);
   ~RunControls() override;
 
@@ -38,11 +39,13 @@ class RunControls : public QObject {
 
  private:
   Pacing& pacing_;
-  QSettings* settings_;
+  QSettings* settings_;  // nullptr: none
   QActionGroup* speeds_;
 };
 
 // The name of a speed as the menu shows it.
 QString SpeedName(RunSpeed speed);
+// The user's own settings file, where the desktop program keeps its choices.
+QString UserSettingsPath();
 
 }  // namespace zamiro

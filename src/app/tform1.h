@@ -30,7 +30,9 @@ class TForm1 : public QMainWindow {
  public:
   struct Options {
     int startupPauseMs = 1000;  // the interpreter's wait before it beeps and reads input
-    QString settingsPath;       // an ini file for the remembered settings; empty: the user's
+    // The ini file that keeps the user's choices (the speed); empty: none are kept and the
+    // program runs at full speed (UserSettingsPath() is the desktop program's).
+    QString settingsPath;
   };
   TForm1();
   explicit TForm1(Options options, QWidget* parent = nullptr);

@@ -65,9 +65,8 @@ xdotool type --delay 20 "repeat 4 [fd 100 rt 90]"
 sleep 1
 import -window "$wid" -depth 8 "$work/clear.ppm"
 xdotool key Return
-for i in $(seq 8); do
+for i in $(seq 10); do
   import -window "$wid" -depth 8 "$work/during$i.ppm"
-  sleep 0.1
 done
 sleep 3
 import -window "$wid" -depth 8 "$work/square.ppm"

@@ -165,6 +165,13 @@ class TForm1Test : public QObject {
     QCOMPARE(form->runControls->Speed(), RunSpeed::kFastest);
     QVERIFY(form->statusLine->Text().isEmpty());
     QVERIFY(!form->variablesView->isVisible());
+    // A window without a settings file (a test's, a benchmark's) runs at full speed.
+    form->close();
+    form.reset();
+    TForm1::Options options;
+    options.startupPauseMs = 0;
+    form = std::make_unique<TForm1>(options);
+    QCOMPARE(form->runControls->Speed(), RunSpeed::kFastest);
   }
 
   void aLineGrowsWhileTheTurtleWalksIt() {
