@@ -35,6 +35,10 @@ StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
 }
 
 void StatusLine::ShowPlace(const StatementPlace& place) {
+  if (place.sourceName.empty()) {  // waiting for input: no program runs
+    Clear();
+    return;
+  }
   const std::string& line = place.lineText;
   const auto begin = static_cast<size_t>(place.markBegin);
   const auto end = static_cast<size_t>(place.markEnd);
@@ -56,12 +60,14 @@ void StatusLine::ShowPlace(const StatementPlace& place) {
 
 void StatusLine::SetSpeed(RunSpeed speed) {
   stepButton->setVisible(speed == RunSpeed::kStep);
-  if (speed == RunSpeed::kFastest) {
-    plain_.clear();
-    marked_.clear();
-    label->clear();
-    label->setToolTip(QString());
-  }
+  if (speed == RunSpeed::kFastest) Clear();
+}
+
+void StatusLine::Clear() {
+  plain_.clear();
+  marked_.clear();
+  label->clear();
+  label->setToolTip(QString());
 }
 
 void StatusLine::SetStepWaiting(bool waiting) {

@@ -1,6 +1,6 @@
 // The line under the picture that tells where a watched program is: the source ("Top Level"
 // or the procedure), the line and column, and that line's text with the statement about to
-// run marked; beside it the 次へ button of stepping.
+// run marked; beside it the 次へ button of stepping. Empty while no program runs.
 #pragma once
 
 #include <QWidget>
@@ -33,6 +33,8 @@ class StatusLine : public QWidget {
   QPushButton* stepButton;
 
  private:
+  void Clear();
+
   QString plain_;
   QString marked_;
 };

@@ -30,7 +30,8 @@ struct VariableEntry {
 };
 
 // Where a program is, told whenever it is watched (any speed but full speed): the statement
-// about to run, and while stepping its variables too.
+// about to run, and while stepping its variables too. A place without a source name: the
+// interpreter waits for input.
 struct StatementPlace {
   std::string sourceName;  // as in the messages: "Top Level" or the running procedure
   int32_t lineNo = 0;      // as in the messages

@@ -179,18 +179,21 @@ class TForm1Test : public QObject {
     Type(QStringLiteral("ht fd 100"));
     // The line from the centre (233, 137) up to row 37, sampled from the picture.
     QSet<int> lengths;
+    QStringList statuses;
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < kWaitMs && DarkInColumn(233, 137, 37) < 100) {
       lengths.insert(DarkInColumn(233, 137, 37));
+      statuses << form->statusLine->Text() + " [" + form->statusLine->Marked() + "]";
       QTest::qWait(20);
     }
     QCOMPARE(DarkInColumn(233, 137, 37), 100);
     QCOMPARE(qGray(Pixel(233, 36)), 255);  // and no further
     lengths.remove(0);
     QVERIFY2(lengths.size() >= 5, qPrintable(QString::number(lengths.size())));
-    QCOMPARE(form->statusLine->Text(), QStringLiteral("Top Level の 1 行 4 列: ht fd 100"));
-    QCOMPARE(form->statusLine->Marked(), QStringLiteral("fd 100"));
+    // The status line named the statement while it ran, and clears when the program is done.
+    QVERIFY(statuses.contains(QStringLiteral("Top Level の 1 行 4 列: ht fd 100 [fd 100]")));
+    QTRY_VERIFY_WITH_TIMEOUT(form->statusLine->Text().isEmpty(), kWaitMs);
     QVERIFY(!form->variablesView->isVisible());
     // A turn is shown too: the heading passes through values between.
     form->runControls->SetSpeed(RunSpeed::kNormal);

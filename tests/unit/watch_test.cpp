@@ -18,10 +18,15 @@
 namespace zamiro::testing {
 namespace {
 
-// Records the places told, as "SOURCE LINE COLUMN [MARKED]" in UTF-8.
+// Records the places told, as "SOURCE LINE COLUMN [MARKED]" in UTF-8, and "-" for a wait for
+// input.
 class PlaceHost : public RecordingHost {
  public:
   void ShowPlace(const StatementPlace& p) override {
+    if (p.sourceName.empty()) {  // waiting for input
+      places.push_back("-");
+      return;
+    }
     const std::string marked = p.lineText.substr(static_cast<size_t>(p.markBegin),
                                                  static_cast<size_t>(p.markEnd - p.markBegin));
     places.push_back(Cp932ToUtf8(p.sourceName) + " " + std::to_string(p.lineNo) + " " +
@@ -54,17 +59,20 @@ TEST(StatementPlaces, EveryStatementAtTopLevelInProceduresAndLoopsIsNamedAndMark
   const std::vector<std::string> twice = {"TWICE 2 1 [repeat 2]", "TWICE 2 11 [print :n]",
                                           "TWICE 2 20 [make \"n :n + 1]", "TWICE 2 11 [print :n]",
                                           "TWICE 2 20 [make \"n :n + 1]"};
-  std::vector<std::string> expected = {"Top Level 1 1 [make \"x 5]", "Top Level 1 11 [twice :x]"};
+  // The input is given line by line as the reader asks for it: a wait before each.
+  std::vector<std::string> expected = {"-", "Top Level 1 1 [make \"x 5]",
+                                       "Top Level 1 11 [twice :x]"};
   expected.insert(expected.end(), twice.begin(), twice.end());
   // Columns count bytes, as the messages do: a full-width character is two.
-  expected.insert(expected.end(), {"Top Level 2 1 [かけ　１．５]", "Top Level 2 16 [print -2]",
+  expected.insert(expected.end(), {"-", "Top Level 2 1 [かけ　１．５]", "Top Level 2 16 [print -2]",
                                    "Top Level 2 25 [for \"i = 1 to 2]"});
   for (int pass = 0; pass < 2; ++pass) {
     expected.insert(expected.end(), {"Top Level 2 42 [print sin 30]", "Top Level 2 55 [twice 3]"});
     expected.insert(expected.end(), twice.begin(), twice.end());
   }
-  expected.insert(expected.end(), {"Top Level 3 3 [make \"y {2} 7]", "Top Level 3 17 [if :y = 0]",
-                                   "Top Level 3 28 [print 1]", "Top Level 3 37 [print sin 30]"});
+  expected.insert(expected.end(),
+                  {"-", "Top Level 3 3 [make \"y {2} 7]", "Top Level 3 17 [if :y = 0]",
+                   "Top Level 3 28 [print 1]", "Top Level 3 37 [print sin 30]", "-"});
   EXPECT_EQ(host.places, expected);
 }
 
