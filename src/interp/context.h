@@ -93,7 +93,7 @@ struct InterpreterContext {
   TokenState tok;
 
   // Flags and recovery.
-  std::atomic<bool> stopRequested{false};
+  std::atomic<bool>& stopRequested;  // the input queue's stop request (InputQueue::RequestStop)
   Pacing pacing;  // the speed a watched program runs at, and its steps
   bool loadingDefinitions = false;
   bool errorShown = false;

@@ -77,7 +77,7 @@ std::string ElementsText(const ValueArray& values) {
 }  // namespace
 
 void RequestStop(InterpreterContext& c) {
-  c.stopRequested = true;
+  c.inputQueue.RequestStop();
   c.pacing.Wake();
 }
 

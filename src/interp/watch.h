@@ -9,8 +9,8 @@
 
 namespace zamiro {
 
-// Asks the running program to stop at its next statement, ending every wait of the watched
-// speeds at once (any thread).
+// Asks the running program to stop (InputQueue::RequestStop: nothing when none runs), ending
+// every wait of the watched speeds at once (any thread).
 void RequestStop(InterpreterContext& c);
 
 // Where the current statement is: source, line, column, the line and the statement in it.

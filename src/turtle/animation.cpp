@@ -45,7 +45,7 @@ bool Cancelled(InterpreterContext& c) {
 }  // namespace
 
 void AnimateMotion(InterpreterContext& c, TurtlePose from, TurtlePose to, double turn,
-                   MotionTrace trace, bool cursorErased) {
+                   MotionTrace trace) {
   const bool line = trace == MotionTrace::kLine;
   const bool shown = !c.turtle.turtleHidden;  // only this thread changes it
   const double distance = std::hypot(to.x - from.x, to.y - from.y);
@@ -58,7 +58,7 @@ void AnimateMotion(InterpreterContext& c, TurtlePose from, TurtlePose to, double
   QRect area;
   {
     PictureStep s(c);
-    if (shown && !cursorErased) DrawTurtleCursor(s.turtle, s.canvas);
+    EraseTurtleCursor(s.picture, s.canvas);
     if (frames > 1) {
       area = MotionArea(from, to, s.turtle.penWidth, s.canvas.Width(), s.canvas.Height());
       if (!area.isEmpty()) before = s.canvas.Image().copy(area);
@@ -72,6 +72,7 @@ void AnimateMotion(InterpreterContext& c, TurtlePose from, TurtlePose to, double
         // The previous frame's line and cursor go; this frame draws them afresh.
         s.canvas.StretchDraw(area.left(), area.top(), area.left() + area.width(),
                              area.top() + area.height(), before);
+        s.picture.cursorDrawn = false;
       }
       const TurtlePose p =
           k == frames ? to : Between(from, to, turn, static_cast<double>(k) / frames);
@@ -86,7 +87,7 @@ void AnimateMotion(InterpreterContext& c, TurtlePose from, TurtlePose to, double
       } else if (trace == MotionTrace::kPenMoved) {
         s.canvas.MoveTo(p.x, p.y);
       }
-      if (shown) DrawTurtleCursor(s.turtle, s.canvas);
+      PlaceTurtleCursor(s.picture, s.turtle, s.canvas);
     }
     if (k == frames) break;
     if (!c.pacing.WaitFrame(kFrameMillis, cancelled)) {

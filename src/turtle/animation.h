@@ -19,9 +19,9 @@ enum class MotionTrace { kNone, kPenMoved, kLine };
 // paced by the interpreter's speed: the cursor walks and turns by `turn` degrees on the way,
 // and with MotionTrace::kLine a line in the turtle's pen grows from `from` to `to`. The last frame
 // leaves the picture and the turtle exactly as the motion at full speed does (the line drawn
-// whole, the cursor at `to`). `cursorErased`: the caller has taken the cursor off already.
+// whole, the cursor at `to`).
 // A stop request ends the motion where it stands; the statement is then abandoned.
 void AnimateMotion(InterpreterContext& c, TurtlePose from, TurtlePose to, double turn,
-                   MotionTrace trace, bool cursorErased);
+                   MotionTrace trace);
 
 }  // namespace zamiro

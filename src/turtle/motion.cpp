@@ -22,9 +22,12 @@ double Argument(InterpreterContext& c) {
   return EvalExpression(c).re;
 }
 
-// Erases the cursor when it is on the picture, or draws it back after a change.
-void CursorIfShown(PictureStep& s) {
-  if (!s.turtle.turtleHidden) DrawTurtleCursor(s.turtle, s.canvas);
+// The cursor off the picture before a change, and back where the turtle is after it.
+void EraseCursor(PictureStep& s) {
+  EraseTurtleCursor(s.picture, s.canvas);
+}
+void PlaceCursor(PictureStep& s) {
+  PlaceTurtleCursor(s.picture, s.turtle, s.canvas);
 }
 
 void MovePenToTurtle(PictureStep& s) {
@@ -62,7 +65,7 @@ void AnimateChange(InterpreterContext& c, Change change, double turn, bool move)
   const MotionTrace trace = !move            ? MotionTrace::kNone
                             : c.turtle.penUp ? MotionTrace::kPenMoved
                                              : MotionTrace::kLine;
-  AnimateMotion(c, from, to, turn, trace, false);
+  AnimateMotion(c, from, to, turn, trace);
 }
 
 // The turn a change of heading is shown as: the shorter way round.
@@ -78,11 +81,11 @@ void Move(InterpreterContext& c, Place place) {
     return;
   }
   PictureStep s(c);
-  CursorIfShown(s);
+  EraseCursor(s);
   MovePenToTurtle(s);
   place(s.turtle);
   LineOrMoveToTurtle(s);
-  CursorIfShown(s);
+  PlaceCursor(s);
 }
 
 template <class Change>
@@ -95,9 +98,9 @@ void Turn(InterpreterContext& c, Change change) {
     return;
   }
   PictureStep s(c);
-  CursorIfShown(s);
+  EraseCursor(s);
   change(s.turtle);
-  CursorIfShown(s);
+  PlaceCursor(s);
 }
 
 void GoHome(TurtleState& t) {
@@ -118,12 +121,12 @@ void ForwardStatement(InterpreterContext& c, bool back) {
   });
 }
 
-// The cursor is erased before the angle is read, so an error in it leaves the cursor off the
-// picture while the turtle counts as shown; the next erase draws it back as a stray image.
+// The cursor is erased before the angle is read; when reading it fails, the recovery puts the
+// cursor back (RestoreTurtleCursor).
 void TurnStatement(InterpreterContext& c, bool left) {
   if (!c.turtle.turtleHidden) {  // only this thread changes it
     PictureStep s(c);
-    CursorIfShown(s);
+    EraseCursor(s);
   }
   NextToken(c);
   const double a = Argument(c);
@@ -131,12 +134,12 @@ void TurnStatement(InterpreterContext& c, bool left) {
     const TurtleState t = TurtleSnapshot(c);
     TurtlePose to = PoseOf(t);
     to.heading = left ? t.turtleHeading - a : t.turtleHeading + a;
-    AnimateMotion(c, PoseOf(t), to, left ? -a : a, MotionTrace::kNone, true);
+    AnimateMotion(c, PoseOf(t), to, left ? -a : a, MotionTrace::kNone);
     return;
   }
   PictureStep s(c);
   s.turtle.turtleHeading = left ? s.turtle.turtleHeading - a : s.turtle.turtleHeading + a;
-  CursorIfShown(s);
+  PlaceCursor(s);
 }
 
 void SetHeadingStatement(InterpreterContext& c) {
@@ -157,30 +160,31 @@ void SetYStatement(InterpreterContext& c) {
   Move(c, [y](TurtleState& t) { t.turtleY = t.centreY - y; });
 }
 
-// x is placed before y is read: an error in y leaves the cursor erased and x moved.
+// x is placed before y is read: an error in y leaves x moved (and the recovery puts the cursor
+// back there).
 void SetXYStatement(InterpreterContext& c) {
   NextToken(c);
   const double x = Argument(c);
   TurtlePose start;
   {
     PictureStep s(c);
-    CursorIfShown(s);
+    EraseCursor(s);
     MovePenToTurtle(s);
     start = PoseOf(s.turtle);
     s.turtle.turtleX = s.turtle.centreX + x;
   }
   const double y = Argument(c);
   if (__builtin_expect(c.pacing.Watching(), false)) {
-    // The cursor is off already; the walk goes from where the turtle stood.
+    // The walk goes from where the turtle stood.
     const TurtleState t = TurtleSnapshot(c);
     const TurtlePose to{t.turtleX, t.centreY - y, t.turtleHeading};
-    AnimateMotion(c, start, to, 0, t.penUp ? MotionTrace::kPenMoved : MotionTrace::kLine, true);
+    AnimateMotion(c, start, to, 0, t.penUp ? MotionTrace::kPenMoved : MotionTrace::kLine);
     return;
   }
   PictureStep s(c);
   s.turtle.turtleY = s.turtle.centreY - y;
   LineOrMoveToTurtle(s);
-  CursorIfShown(s);
+  PlaceCursor(s);
 }
 
 void HomeStatement(InterpreterContext& c) {
@@ -196,8 +200,9 @@ void ClearScreenStatement(InterpreterContext& c) {
     s.canvas.SetBrushColour(kWhite);
     s.canvas.SetBrushStyle(bsSolid);
     s.canvas.Rectangle(0, 0, s.picture.imageWidth, s.picture.imageHeight);
+    s.picture.cursorDrawn = false;  // wiped with the rest
     GoHome(s.turtle);
-    CursorIfShown(s);
+    PlaceCursor(s);
   }
   NextToken(c);
 }
@@ -205,7 +210,7 @@ void ClearScreenStatement(InterpreterContext& c) {
 void HideTurtleStatement(InterpreterContext& c) {
   if (!c.turtle.turtleHidden) {
     PictureStep s(c);
-    DrawTurtleCursor(s.turtle, s.canvas);
+    EraseCursor(s);
     s.turtle.turtleHidden = true;
   }
   NextToken(c);
@@ -214,8 +219,8 @@ void HideTurtleStatement(InterpreterContext& c) {
 void ShowTurtleStatement(InterpreterContext& c) {
   if (c.turtle.turtleHidden) {
     PictureStep s(c);
-    DrawTurtleCursor(s.turtle, s.canvas);
     s.turtle.turtleHidden = false;
+    PlaceCursor(s);
   }
   NextToken(c);
 }

@@ -1,30 +1,41 @@
 // Drives the real main window on the offscreen platform.
+#include "app/main_window.h"
+
+#include <QAction>
 #include <QApplication>
-#include <functional>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
-#include <QElapsedTimer>
-#include <QMenuBar>
-#include <QTreeWidget>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <functional>
 
+#include "app/about_box.h"
+#include "app/app_setup.h"
+#include "app/picture_view.h"
+#include "app/procedure_editor.h"
 #include "app/run_controls.h"
 #include "app/status_line.h"
-#include "app/tform1.h"
 #include "app/variables_view.h"
-#include "app/tform2.h"
 #include "interp/program_files.h"
 #include "platform/cp932.h"
 
+using zamiro::MainWindow;
 using zamiro::RunSpeed;
-using zamiro::TForm1;
 
 namespace {
 
@@ -37,7 +48,36 @@ QMessageBox* OpenMessageBox() {
   return nullptr;
 }
 
-std::vector<std::string> QueuedLines(TForm1& form) {
+// The first visible top-level widget of type T, or nullptr.
+template <class T>
+T* OpenWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* t = qobject_cast<T*>(w); t != nullptr && t->isVisible()) return t;
+  }
+  return nullptr;
+}
+
+// Runs `answer` on the first window of type T once it is open (a modal dialog that `action`
+// shows), then returns whether it was ever found.
+template <class T>
+bool Answer(const std::function<void()>& action, const std::function<void(T*)>& answer) {
+  bool found = false;
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [&found, poll, answer] {
+    if (T* w = OpenWindow<T>()) {
+      poll->stop();
+      found = true;
+      answer(w);
+    }
+  });
+  poll->start(20);
+  action();
+  poll->stop();
+  delete poll;
+  return found;
+}
+
+std::vector<std::string> QueuedLines(MainWindow& form) {
   std::vector<std::string> lines;
   for (const std::string& s : form.Queue().Snapshot()) lines.push_back(zamiro::Cp932ToUtf8(s));
   return lines;
@@ -45,21 +85,21 @@ std::vector<std::string> QueuedLines(TForm1& form) {
 
 }  // namespace
 
-class TForm1Test : public QObject {
+class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<MainWindow> form;
   std::unique_ptr<QTemporaryDir> settingsDir;
 
   QString SettingsFile() { return settingsDir->filePath("zamiro.ini"); }
 
   // A new window with the settings file of this test, its interpreter ready at once.
   void Open() {
-    TForm1::Options options;
+    MainWindow::Options options;
     options.startupPauseMs = 0;
     options.settingsPath = SettingsFile();
-    form = std::make_unique<TForm1>(options);
+    form = std::make_unique<MainWindow>(options);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
   }
@@ -85,7 +125,7 @@ class TForm1Test : public QObject {
   }
 
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(form->Memo1, key, modifiers);
+    QTest::keyClick(form->commandEdit, key, modifiers);
   }
 
   // Waits until a step waits and the status line marks `statement`.
@@ -95,8 +135,7 @@ class TForm1Test : public QObject {
     while (t.elapsed() < kWaitMs) {
       QTest::qWait(5);
       if (form->Context().pacing.StepWaiting() && form->statusLine->stepButton->isEnabled() &&
-          form->statusLine->Text().startsWith(where) &&
-          form->statusLine->Marked() == statement) {
+          form->statusLine->Text().startsWith(where) && form->statusLine->Marked() == statement) {
         return true;
       }
     }
@@ -105,18 +144,20 @@ class TForm1Test : public QObject {
   }
 
   void Type(const QString& line) {
-    QTextCursor end = form->Memo1->textCursor();
+    QTextCursor end = form->commandEdit->textCursor();
     end.movePosition(QTextCursor::End);
-    form->Memo1->setTextCursor(end);
-    form->Memo1->insertPlainText(line);  // as an input method would commit it
-    QTest::keyClick(form->Memo1, Qt::Key_Return);
+    form->commandEdit->setTextCursor(end);
+    form->commandEdit->insertPlainText(line);  // as an input method would commit it
+    QTest::keyClick(form->commandEdit, Qt::Key_Return);
   }
 
   bool OutputHas(const QString& line) {
-    return form->Memo2->toPlainText().split('\n').contains(line);
+    return form->outputView->toPlainText().split('\n').contains(line);
   }
 
  private slots:
+  void initTestCase() { zamiro::SetUpApplication(*qApp); }
+
   void init() {
     settingsDir = std::make_unique<QTemporaryDir>();
     Open();
@@ -137,9 +178,9 @@ class TForm1Test : public QObject {
     Open();
     QCOMPARE(form->runControls->Speed(), RunSpeed::kNormal);
     QVERIFY(form->runControls->SpeedAction(RunSpeed::kNormal)->isChecked());
-    QCOMPARE(form->Panel1->size(), QSize(469, 277));  // the status line is below it
+    QCOMPARE(form->picturePanel->size(), QSize(469, 277));  // the status line is below it
     // The 実行 menu: 停止 and the speeds on their keys.
-    QMenu* run = form->MainMenu1->findChild<QMenu*>("RunMenu");
+    QMenu* run = form->findChild<QMenu*>("runMenu");
     QVERIFY(run != nullptr);
     QCOMPARE(run->title(), QStringLiteral("実行"));
     QStringList items;
@@ -168,9 +209,9 @@ class TForm1Test : public QObject {
     // A window without a settings file (a test's, a benchmark's) runs at full speed.
     form->close();
     form.reset();
-    TForm1::Options options;
+    MainWindow::Options options;
     options.startupPauseMs = 0;
-    form = std::make_unique<TForm1>(options);
+    form = std::make_unique<MainWindow>(options);
     QCOMPARE(form->runControls->Speed(), RunSpeed::kFastest);
   }
 
@@ -215,7 +256,7 @@ class TForm1Test : public QObject {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("TO sq :n\r\nrepeat 2 [fd :n rt 90]\r\nEND\r\n");
     f.close();
-    form->Open1Click(f.fileName());
+    form->openProgramFile(f.fileName());
     Type(QStringLiteral("print 0"));
     QTRY_VERIFY_WITH_TIMEOUT(OutputHas("0"), kWaitMs);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -292,28 +333,28 @@ class TForm1Test : public QObject {
   }
 
   void startsWithCaptionAndPanes() {
-    QCOMPARE(form->windowTitle(), QStringLiteral("ZAMIRO Ver 1.53"));
-    QCOMPARE(form->Memo2->toPlainText(), QStringLiteral("PRINT の結果\n"));
-    QCOMPARE(form->Panel1->size(), QSize(469, 277));
-    QVERIFY(form->Memo1->hasFocus());
+    QCOMPARE(form->windowTitle(), QStringLiteral("ZAMIRO Ver " ZAMIRO_VERSION));
+    QCOMPARE(form->outputView->toPlainText(), QStringLiteral("PRINT の結果\n"));
+    QCOMPARE(form->picturePanel->size(), QSize(469, 277));
+    QVERIFY(form->commandEdit->hasFocus());
   }
 
   void enterQueuesTheWholeLineUnderTheCaret() {
-    form->Memo1->setPlainText(QStringLiteral("print 12\nprint 3"));
-    QTextCursor c = form->Memo1->textCursor();
+    form->commandEdit->setPlainText(QStringLiteral("print 12\nprint 3"));
+    QTextCursor c = form->commandEdit->textCursor();
     c.setPosition(4);  // in the middle of the first line
-    form->Memo1->setTextCursor(c);
-    QTest::keyClick(form->Memo1, Qt::Key_Return);
+    form->commandEdit->setTextCursor(c);
+    QTest::keyClick(form->commandEdit, Qt::Key_Return);
     QCOMPARE(QueuedLines(*form).back(), std::string("print 12"));
     // The memo broke the line at the caret.
-    QCOMPARE(form->Memo1->document()->findBlockByNumber(0).text(), QStringLiteral("prin"));
+    QCOMPARE(form->commandEdit->document()->findBlockByNumber(0).text(), QStringLiteral("prin"));
 
-    c = form->Memo1->textCursor();
+    c = form->commandEdit->textCursor();
     c.movePosition(QTextCursor::End);
-    form->Memo1->setTextCursor(c);
-    QTest::keyClick(form->Memo1, Qt::Key_Return, Qt::ShiftModifier);
+    form->commandEdit->setTextCursor(c);
+    QTest::keyClick(form->commandEdit, Qt::Key_Return, Qt::ShiftModifier);
     QCOMPARE(QueuedLines(*form).back(), std::string("print 3"));
-    QTest::keyClick(form->Memo1, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(form->commandEdit, Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(QueuedLines(*form).back(), std::string(""));
     QTRY_VERIFY_WITH_TIMEOUT(OutputHas("12") && OutputHas("3"), kWaitMs);
   }
@@ -321,12 +362,12 @@ class TForm1Test : public QObject {
   void enterQueuesAWrappedLineWhole() {
     QString longLine = QStringLiteral("print 1");
     for (int i = 0; i < 40; ++i) longLine += QStringLiteral(" + 1");
-    form->Memo1->setPlainText(longLine);
-    QTextCursor c = form->Memo1->textCursor();
+    form->commandEdit->setPlainText(longLine);
+    QTextCursor c = form->commandEdit->textCursor();
     c.movePosition(QTextCursor::End);
-    form->Memo1->setTextCursor(c);
-    QVERIFY(form->Memo1->document()->firstBlock().layout()->lineCount() > 1);
-    QTest::keyClick(form->Memo1, Qt::Key_Return);
+    form->commandEdit->setTextCursor(c);
+    QVERIFY(form->commandEdit->document()->firstBlock().layout()->lineCount() > 1);
+    QTest::keyClick(form->commandEdit, Qt::Key_Return);
     QCOMPARE(QueuedLines(*form).back(), longLine.toStdString());
     QTRY_VERIFY_WITH_TIMEOUT(OutputHas("41"), kWaitMs);
   }
@@ -357,7 +398,7 @@ class TForm1Test : public QObject {
   void escStopsARunningLoop() {
     Type(QStringLiteral("repeat 100000000 [fd 1 rt 1]"));
     QTest::qWait(200);
-    QTest::keyClick(form->Memo1, Qt::Key_Escape);
+    QTest::keyClick(form->commandEdit, Qt::Key_Escape);
     Type(QStringLiteral("print 7"));
     QTRY_VERIFY_WITH_TIMEOUT(OutputHas("7"), kWaitMs);
     QVERIFY(OpenMessageBox() == nullptr);  // stopped without a message
@@ -384,7 +425,7 @@ class TForm1Test : public QObject {
     };
     QCOMPARE(qGray(pixel(33, 30)), 0);  // on the line (233 - 200, 137 - 100 - 7)
     form->resize(form->width() + 100, form->height() + 60);
-    QTRY_COMPARE_WITH_TIMEOUT(form->Panel1->size(), QSize(569, 337), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(form->picturePanel->size(), QSize(569, 337), kWaitMs);
     QCOMPARE(qGray(pixel(33, 30)), 0);
     std::lock_guard<std::mutex> lock(form->Context().picture.mutex);
     const zamiro::TurtleState& t = form->Context().turtle;
@@ -397,27 +438,28 @@ class TForm1Test : public QObject {
 
   void toOpensTheEditorAndOkDefines() {
     Type(QStringLiteral("to square"));
-    QTRY_VERIFY_WITH_TIMEOUT(form->Form2->isVisible(), kWaitMs);
-    QCOMPARE(form->Form2->Memo1->toPlainText(), QStringLiteral("TO square"));
-    form->Form2->Memo1->setPlainText(QStringLiteral("TO square :n\nprint :n * :n\nEND"));
-    form->Form2->accept();
+    QTRY_VERIFY_WITH_TIMEOUT(form->procedureEditor->isVisible(), kWaitMs);
+    QCOMPARE(form->procedureEditor->textEdit->toPlainText(), QStringLiteral("TO square\n"));
+    form->procedureEditor->textEdit->setPlainText(
+        QStringLiteral("TO square :n\nprint :n * :n\nEND"));
+    form->procedureEditor->accept();
     Type(QStringLiteral("square 5"));
     QTRY_VERIFY_WITH_TIMEOUT(OutputHas("25"), kWaitMs);
   }
 
   void cancelDefinesNothingAndMissingEndReopens() {
     Type(QStringLiteral("to cube"));
-    QTRY_VERIFY_WITH_TIMEOUT(form->Form2->isVisible(), kWaitMs);
-    form->Form2->Memo1->setPlainText(QStringLiteral("TO cube :n\nprint :n * :n * :n"));
-    form->Form2->accept();
+    QTRY_VERIFY_WITH_TIMEOUT(form->procedureEditor->isVisible(), kWaitMs);
+    form->procedureEditor->textEdit->setPlainText(QStringLiteral("TO cube :n\nprint :n * :n * :n"));
+    form->procedureEditor->accept();
     QTRY_VERIFY_WITH_TIMEOUT(OpenMessageBox() != nullptr, kWaitMs);
     QCOMPARE(OpenMessageBox()->windowTitle(), QStringLiteral("無視します"));
     QCOMPARE(OpenMessageBox()->text(), QStringLiteral("TO cube :n には END がありません"));
     OpenMessageBox()->button(QMessageBox::Ok)->click();
-    QTRY_VERIFY_WITH_TIMEOUT(form->Form2->isVisible(), kWaitMs);
-    QCOMPARE(form->Form2->Memo1->toPlainText(),
+    QTRY_VERIFY_WITH_TIMEOUT(form->procedureEditor->isVisible(), kWaitMs);
+    QCOMPARE(form->procedureEditor->textEdit->toPlainText(),
              QStringLiteral("TO cube :n\nprint :n * :n * :n"));
-    form->Form2->reject();
+    form->procedureEditor->reject();
     Type(QStringLiteral("listing"));
     Type(QStringLiteral("print 99"));
     QTRY_VERIFY_WITH_TIMEOUT(OutputHas("99"), kWaitMs);
@@ -433,10 +475,10 @@ class TForm1Test : public QObject {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(text);
     f.close();
-    form->Open1Click(in);
+    form->openProgramFile(in);
     Type(QStringLiteral("twice 21"));
     QTRY_VERIFY_WITH_TIMEOUT(OutputHas("42"), kWaitMs);
-    form->K2Click(out);
+    form->saveProgramFile(out);
     QFile g(out);
     QVERIFY(g.open(QIODevice::ReadOnly));
     QCOMPARE(g.readAll(), text);
@@ -457,12 +499,15 @@ class TForm1Test : public QObject {
 
   void filesThatCannotBeReadOrWrittenAreReported() {
     QTemporaryDir dir;
-    QCOMPARE(MessageFrom([&] { form->Open1Click(dir.filePath("missing.txt")); }),
-             dir.filePath("missing.txt") + QStringLiteral(" を読めません（ファイルかフォルダが見つかりません）"));
-    QCOMPARE(MessageFrom([&] { form->Open1Click(dir.path()); }),
+    QCOMPARE(MessageFrom([&] { form->openProgramFile(dir.filePath("missing.txt")); }),
+             dir.filePath("missing.txt") +
+                 QStringLiteral(" を読めません（ファイルかフォルダが見つかりません）"));
+    QCOMPARE(MessageFrom([&] { form->openProgramFile(dir.path()); }),
              dir.path() + QStringLiteral(" を読めません（フォルダです）"));
     QString target = dir.filePath("no/such/folder.txt");
-    QVERIFY(MessageFrom([&] { form->K2Click(target); }).startsWith(target + " に保存できません"));
+    QVERIFY(MessageFrom([&] {
+              form->saveProgramFile(target);
+            }).startsWith(target + " に保存できません"));
   }
 
   void printingScalesByAWholeFactorFromTheTopLeft() {
@@ -478,7 +523,7 @@ class TForm1Test : public QObject {
     printer.setResolution(72);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    TForm1::PrintPicture(printer, picture);
+    MainWindow::PrintImage(printer, picture);
     // A4 at 72 dpi is 595 x 842: the factor is min(595 / 4, 842 / 2) = 148.
     QString png = dir.filePath("page");
     QProcess render;
@@ -487,12 +532,12 @@ class TForm1Test : public QObject {
     QImage page(png + ".png");
     QVERIFY(!page.isNull());
     auto at = [&](int x, int y) { return page.pixelColor(x, y); };
-    QCOMPARE(at(1, 1), QColor(Qt::red));          // pixel (0, 0)
+    QCOMPARE(at(1, 1), QColor(Qt::red));  // pixel (0, 0)
     QCOMPARE(at(146, 146), QColor(Qt::red));
-    QCOMPARE(at(150, 74), QColor(Qt::white));     // pixel (1, 0)
+    QCOMPARE(at(150, 74), QColor(Qt::white));              // pixel (1, 0)
     QCOMPARE(at(148 * 3 + 2, 148 + 2), QColor(Qt::blue));  // pixel (3, 1)
     QCOMPARE(at(148 * 4 - 2, 148 * 2 - 2), QColor(Qt::blue));
-    QCOMPARE(at(100, 300), QColor(Qt::white));    // below the picture
+    QCOMPARE(at(100, 300), QColor(Qt::white));  // below the picture
   }
 
   void aZeroSizedPicturePrintsNothing() {
@@ -500,17 +545,17 @@ class TForm1Test : public QObject {
     QPrinter printer(QPrinter::ScreenResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("empty.pdf"));
-    TForm1::PrintPicture(printer, QImage());
+    MainWindow::PrintImage(printer, QImage());
     QVERIFY(!QFile::exists(dir.filePath("empty.pdf")));
   }
 
   void escStopsLoopsWithEmptyBlocks() {
     Type(QStringLiteral("repeat 1e12 []"));
     QTest::qWait(100);
-    QTest::keyClick(form->Memo1, Qt::Key_Escape);
+    QTest::keyClick(form->commandEdit, Qt::Key_Escape);
     Type(QStringLiteral("while 1 []"));
     QTest::qWait(100);
-    QTest::keyClick(form->Memo1, Qt::Key_Escape);
+    QTest::keyClick(form->commandEdit, Qt::Key_Escape);
     Type(QStringLiteral("print 8"));
     QTRY_VERIFY_WITH_TIMEOUT(OutputHas("8"), kWaitMs);
   }
@@ -520,13 +565,13 @@ class TForm1Test : public QObject {
     int ticksWhileArriving = 0;
     QTimer timer;
     connect(&timer, &QTimer::timeout, [&] {
-      if (form->Memo2->document()->lastBlock().text() != "2") ++ticksWhileArriving;
+      if (form->outputView->document()->lastBlock().text() != "2") ++ticksWhileArriving;
     });
     timer.start(20);
     Type(QStringLiteral("repeat 1000000 [print 1] print 2"));
-    QTRY_VERIFY_WITH_TIMEOUT(form->Memo2->document()->lastBlock().text() == "2", 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(form->outputView->document()->lastBlock().text() == "2", 60000);
     QVERIFY(ticksWhileArriving >= 1);
-    QCOMPARE(form->Memo2->document()->blockCount(), 200000);
+    QCOMPARE(form->outputView->document()->blockCount(), 200000);
   }
 
   void closingWhileAMessageOrTheEditorIsOpen() {
@@ -537,15 +582,265 @@ class TForm1Test : public QObject {
     cleanup();
     init();
     Type(QStringLiteral("to tri"));
-    QTRY_VERIFY_WITH_TIMEOUT(form->Form2->isVisible(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(form->procedureEditor->isVisible(), kWaitMs);
     form->close();
-    QVERIFY(!form->Form2->isVisible());
+    QVERIFY(!form->procedureEditor->isVisible());
   }
 
   void closingEndsASleep() {
     Type(QStringLiteral("sleep 1e12"));
     QTest::qWait(100);
     form->close();
+  }
+
+  // --- Stopping ---
+
+  void escStopsWhereverTheFocusIs() {
+    for (int place = 0; place < 3; ++place) {
+      Type(QStringLiteral("repeat 100000000 [fd 1 rt 1]"));
+      QTest::qWait(100);
+      if (place == 0) {
+        QTest::mouseClick(form->outputView->viewport(), Qt::LeftButton);
+        QVERIFY(form->outputView->hasFocus());
+        QTest::keyClick(form->outputView, Qt::Key_Escape);
+      } else if (place == 1) {
+        QTest::mouseClick(form->pictureView, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(),
+                        Qt::Key_Escape);
+      } else {
+        form->stopAction->trigger();  // 実行 → 停止
+      }
+      Type(QStringLiteral("print %1").arg(70 + place));
+      QTRY_VERIFY_WITH_TIMEOUT(OutputHas(QString::number(70 + place)), kWaitMs);
+    }
+    QCOMPARE(form->stopAction->text(), QStringLiteral("停止"));
+    QCOMPARE(form->stopAction->shortcut(), QKeySequence(Qt::Key_Escape));
+    QVERIFY(OpenMessageBox() == nullptr);
+  }
+
+  void escWhileIdleLosesNoLine() {
+    Type(QStringLiteral("print 1"));
+    QTRY_VERIFY_WITH_TIMEOUT(OutputHas("1") && form->Queue().WaitingForInput(), kWaitMs);
+    QTest::keyClick(form->commandEdit, Qt::Key_Escape);
+    form->stopAction->trigger();
+    Type(QStringLiteral("print 5 print 6"));
+    QTRY_VERIFY_WITH_TIMEOUT(OutputHas("6"), kWaitMs);
+    QVERIFY(OutputHas("5"));
+  }
+
+  void escEndsASleepAtOnce() {
+    Type(QStringLiteral("sleep 100000 print 1"));
+    QTest::qWait(200);
+    QTest::keyClick(form->commandEdit, Qt::Key_Escape);
+    Type(QStringLiteral("print 2"));
+    // Well before the sleep would have ended; the rest of its line is dropped.
+    QTRY_VERIFY_WITH_TIMEOUT(OutputHas("2"), kWaitMs);
+    QVERIFY(!OutputHas("1"));
+  }
+
+  // --- The definition editor ---
+
+  void toTakesTheWholeLineIntoTheEditor() {
+    const struct {
+      QString line;
+      QString shown;
+    } cases[] = {
+        {QStringLiteral("to kame :n"), QStringLiteral("TO kame :n\n")},
+        {QStringLiteral("てじゅんは かめ ：ながさ"), QStringLiteral("てじゅんは かめ ：ながさ\n")},
+        {QStringLiteral("to"), QStringLiteral("TO ")},
+    };
+    for (const auto& k : cases) {
+      Type(k.line);
+      QTRY_VERIFY_WITH_TIMEOUT(form->procedureEditor->isVisible(), kWaitMs);
+      QPlainTextEdit* text = form->procedureEditor->textEdit;
+      QCOMPARE(text->toPlainText(), k.shown);
+      QCOMPARE(text->textCursor().position(), k.shown.size());  // at the end of the text
+      QRect screen = form->screen()->availableGeometry();
+      QVERIFY(
+          (form->procedureEditor->frameGeometry().center() - screen.center()).manhattanLength() <=
+          2);
+      form->procedureEditor->reject();
+      QTRY_VERIFY_WITH_TIMEOUT(!form->procedureEditor->isVisible(), kWaitMs);
+    }
+    Type(QStringLiteral("to kame :n"));
+    QTRY_VERIFY_WITH_TIMEOUT(form->procedureEditor->isVisible(), kWaitMs);
+    form->procedureEditor->textEdit->insertPlainText(QStringLiteral("print :n * 2\nEND"));
+    form->procedureEditor->accept();
+    Type(QStringLiteral("kame 21"));
+    QTRY_VERIFY_WITH_TIMEOUT(OutputHas("42"), kWaitMs);
+    // The parameters on the `to` line were not run as statements.
+    QVERIFY(OpenMessageBox() == nullptr);
+  }
+
+  // --- The picture ---
+
+  static int DarkPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, y)) < 128;
+    }
+    return n;
+  }
+
+  int PictureDarkPixels() {
+    std::lock_guard<std::mutex> lock(form->Context().picture.mutex);
+    return DarkPixels(form->Context().picture.canvas.Image());
+  }
+
+  void aResizeOrAnErrorLeavesExactlyOneCursor() {
+    const int oneCursor = PictureDarkPixels();
+    QVERIFY(oneCursor > 50);
+    // A drag: many sizes one after the other.
+    for (int step = 1; step <= 6; ++step) {
+      form->resize(form->width() + 7, form->height() + 5);
+      QTRY_COMPARE_WITH_TIMEOUT(form->picturePanel->size(), QSize(469 + 7 * step, 277 + 5 * step),
+                                kWaitMs);
+    }
+    QCOMPARE(PictureDarkPixels(), oneCursor);
+    {
+      std::lock_guard<std::mutex> lock(form->Context().picture.mutex);
+      const QImage& image = form->Context().picture.canvas.Image();
+      QVERIFY(qGray(image.pixel(254, 152 + 8)) < 64);   // at the new centre
+      QVERIFY(qGray(image.pixel(233, 137 + 8)) > 192);  // none at the first one
+    }
+    // Errors between erasing the cursor and drawing it again.
+    Type(QStringLiteral("rt :nothing"));
+    QTRY_VERIFY_WITH_TIMEOUT(OpenMessageBox() != nullptr, kWaitMs);
+    OpenMessageBox()->button(QMessageBox::Ok)->click();
+    Type(QStringLiteral("setxy 10 :nothing"));
+    QTRY_VERIFY_WITH_TIMEOUT(OpenMessageBox() != nullptr, kWaitMs);
+    OpenMessageBox()->button(QMessageBox::Ok)->click();
+    Type(QStringLiteral("print 3"));
+    QTRY_VERIFY_WITH_TIMEOUT(OutputHas("3"), kWaitMs);
+    QCOMPARE(PictureDarkPixels(), oneCursor);
+  }
+
+  void savedAndPrintedPictureIsWhatIsSeen() {
+    QTemporaryDir dir;
+    form->savePicture(dir.filePath("seen.png"));
+    QImage saved(dir.filePath("seen.png"));
+    QCOMPARE(saved.size(), QSize(467, 275));  // the panel less its bevel
+    QCOMPARE(saved.size(), form->pictureView->size());
+    QCOMPARE(DarkPixels(saved), PictureDarkPixels());
+  }
+
+  // --- The output pane ---
+
+  void theOutputWidensAndFollowsTheNewestLine() {
+    QCOMPARE(form->outputView->width(), 121);
+    // A long value stays on one line.
+    Type(QStringLiteral("print 123456789012345 + sqrt -1"));
+    QTRY_VERIFY_WITH_TIMEOUT(form->outputView->document()->lastBlock().text().endsWith(" i"),
+                             kWaitMs);
+    QCOMPARE(form->outputView->document()->lastBlock().layout()->lineCount(), 1);
+    // The user widens the pane; the picture takes what is left.
+    form->splitter->setSizes({250, 340});
+    QTRY_COMPARE_WITH_TIMEOUT(form->outputView->width(), 250, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(form->picturePanel->width() < 469, kWaitMs);
+    QScrollBar* bar = form->outputView->verticalScrollBar();
+    Type(QStringLiteral("repeat 100 [print 1] print 2"));
+    QTRY_COMPARE_WITH_TIMEOUT(form->outputView->document()->lastBlock().text(), QStringLiteral("2"),
+                              kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), kWaitMs);
+    // After a resize the newest line stays in view, and new lines are followed.
+    form->resize(form->width(), form->height() - 80);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 0 && bar->value() == bar->maximum(), kWaitMs);
+    Type(QStringLiteral("print 3"));
+    QTRY_COMPARE_WITH_TIMEOUT(form->outputView->document()->lastBlock().text(), QStringLiteral("3"),
+                              kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), kWaitMs);
+    // Scrolled up to read: new lines do not pull the view away.
+    bar->setValue(0);
+    Type(QStringLiteral("print 4"));
+    QTRY_COMPARE_WITH_TIMEOUT(form->outputView->document()->lastBlock().text(), QStringLiteral("4"),
+                              kWaitMs);
+    QCOMPARE(bar->value(), 0);
+  }
+
+  // --- Files, printing, help ---
+
+  void fileDialogsAddExtensionsAndOpenInTheLastFolder() {
+    QTemporaryDir dir;
+    // No name typed is the start of a file already there, which the completer would offer.
+    const struct {
+      std::function<void()> command;
+      QString typed;
+      QString written;
+    } cases[] = {
+        {[&] { form->saveProgramFile(); }, "lesson", "lesson.lgo"},
+        {[&] { form->saveProgramFile(); }, "kadai.txt", "kadai.txt"},
+        {[&] { form->savePicture(); }, "sakuhin", "sakuhin.png"},
+        {[&] { form->savePicture(); }, "e.PNG", "e.PNG"},
+    };
+    for (const auto& k : cases) {
+      QString seenFolder;
+      QVERIFY(Answer<QFileDialog>(k.command, [&](QFileDialog* d) {
+        seenFolder = d->directory().absolutePath();
+        if (seenFolder != QDir(dir.path()).absolutePath()) d->setDirectory(dir.path());
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr) return d->reject();
+        name->clear();
+        QTest::keyClicks(name, k.typed);     // as the user types it
+        static_cast<QDialog*>(d)->accept();  // as the dialog's own button does
+        if (d->isVisible()) d->reject();     // refused: the check below fails
+      }));
+      QVERIFY2(QFile::exists(dir.filePath(k.written)), qPrintable(k.written));
+      QCOMPARE(form->LastFolder(), QDir(dir.path()).absolutePath());
+    }
+    // The open dialog starts where the last file was saved.
+    QString seenFolder;
+    QVERIFY(Answer<QFileDialog>([&] { form->openProgramFile(); },
+                                [&](QFileDialog* d) {
+                                  seenFolder = d->directory().absolutePath();
+                                  d->reject();
+                                }));
+    QCOMPARE(seenFolder, QDir(dir.path()).absolutePath());
+  }
+
+  void printSettingsAreKeptButOrientation() {
+    QTemporaryDir dir;
+    QPrinter& printer = form->Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A3));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    for (int job = 0; job < 2; ++job) {
+      QString pdf = dir.filePath(QStringLiteral("job%1.pdf").arg(job));
+      printer.setOutputFileName(pdf);
+      QVERIFY(Answer<QPrintDialog>([&] { form->printPicture(); },
+                                   [](QPrintDialog* d) { d->accept(); }));
+      QVERIFY(QFile::exists(pdf));
+      QCOMPARE(form->Printer().pageLayout().pageSize().id(), QPageSize::A3);
+      QCOMPARE(form->Printer().pageLayout().orientation(), QPageLayout::Portrait);
+    }
+  }
+
+  void standardDialogsSpeakJapanese() {
+    QCOMPARE(form->procedureEditor->cancelButton->text(), QStringLiteral("キャンセル"));
+    QVERIFY(Answer<QFileDialog>([&] { form->openProgramFile(); },
+                                [](QFileDialog* d) {
+                                  QStringList texts;
+                                  for (QPushButton* b : d->findChildren<QPushButton*>())
+                                    texts << b->text();
+                                  QVERIFY2(texts.contains(QStringLiteral("開く(&O)")) ||
+                                               texts.contains(QStringLiteral("開く")),
+                                           qPrintable(texts.join(',')));
+                                  d->reject();
+                                }));
+  }
+
+  void helpAndAboutBox() {
+    form->showHelp();
+    auto* browser = form->findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
+    QVERIFY(browser != nullptr);
+    QVERIFY(browser->toPlainText().contains(QStringLiteral("ZAMIRO（LOGO）の使い方")));
+    QVERIFY(Answer<zamiro::AboutBox>([&] { form->showAboutBox(); },
+                                     [](zamiro::AboutBox* box) {
+                                       QCOMPARE(box->pos(), QPoint(200, 125));
+                                       QVERIFY(!box->iconLabel->pixmap().isNull());
+                                       QCOMPARE(box->windowTitle(),
+                                                QStringLiteral("Zamiro Version " ZAMIRO_VERSION));
+                                       box->accept();
+                                     }));
   }
 
   void closingEndsAStepOrAWalk() {
@@ -570,5 +865,5 @@ class TForm1Test : public QObject {
   }
 };
 
-QTEST_MAIN(TForm1Test)
-#include "tform1_test.moc"
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
