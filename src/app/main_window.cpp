@@ -158,7 +158,7 @@ MainWindow::MainWindow(Options options, QWidget* parent) : QMainWindow(parent) {
   procedureEditor->setObjectName("procedureEditor");
   variablesView = new VariablesView(this);
   // Its keys are the main window's: Esc, the speeds, 次へ and 続ける work there too.
-  variablesView->addActions(findChild<QMenu*>("runMenu")->actions());
+  variablesView->addActions(runMenu->actions());
   connect(runControls, &RunControls::speedChanged, this, &MainWindow::followSpeed);
   connect(statusLine->stepButton, &QPushButton::clicked, runControls, &RunControls::StepOnce);
 
@@ -206,14 +206,14 @@ void MainWindow::buildMenus() {
   file->addAction(QStringLiteral("画像を保存"), this, [this] { savePicture(); })
       ->setObjectName("savePictureAction");
 
-  QMenu* run = menuBar()->addMenu(QStringLiteral("実行"));
-  run->setObjectName("runMenu");
+  runMenu = menuBar()->addMenu(QStringLiteral("実行"));
+  runMenu->setObjectName("runMenu");
   // Esc stops the program wherever the focus is in the window.
-  stopAction = run->addAction(QStringLiteral("停止"), this, [this] { stopProgram(); });
+  stopAction = runMenu->addAction(QStringLiteral("停止"), this, [this] { stopProgram(); });
   stopAction->setObjectName("stopAction");
   stopAction->setShortcut(QKeySequence(Qt::Key_Escape));
   stopAction->setShortcutContext(Qt::WindowShortcut);
-  runControls->AddTo(run);
+  runControls->AddTo(runMenu);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ"));
   help->setObjectName("helpMenu");

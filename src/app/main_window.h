@@ -17,6 +17,7 @@
 #include "interp/toplevel.h"
 
 class QAction;
+class QMenu;
 class QMessageBox;
 class QPrinter;
 
@@ -70,6 +71,7 @@ class MainWindow : public QMainWindow {
   QFrame* picturePanel;
   PictureView* pictureView;
   ProcedureEditor* procedureEditor;
+  QMenu* runMenu;  // 実行: what controls the running program
   QAction* stopAction;
   RunControls* runControls;  // the speeds and steps of the 実行 menu
   StatusLine* statusLine;    // under the picture
