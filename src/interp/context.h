@@ -94,7 +94,7 @@ struct InterpreterContext {
 
   // Flags and recovery.
   std::atomic<bool>& stopRequested;  // the input queue's stop request (InputQueue::RequestStop)
-  Pacing pacing;  // the speed a watched program runs at, and its steps
+  Pacing pacing;                     // the speed a watched program runs at, and its steps
   bool loadingDefinitions = false;
   bool errorShown = false;
   LexState topLevelSnapshot;
