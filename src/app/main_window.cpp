@@ -312,8 +312,13 @@ void MainWindow::followSpeed() {
   statusLine->SetSpeed(speed);
   const bool stepping = speed == RunSpeed::kStep;
   if (stepping && isVisible() && !variablesView->isVisible()) {
-    // Beside the main window, on its right.
-    variablesView->move(frameGeometry().topRight() + QPoint(8, 0));
+    // Beside the main window, on its right, and on the screen.
+    QPoint at = frameGeometry().topRight() + QPoint(8, 0);
+    if (QScreen* screen = this->screen()) {
+      const QRect room = screen->availableGeometry();
+      at.setX(std::max(room.left(), std::min(at.x(), room.right() - variablesView->width())));
+    }
+    variablesView->move(at);
     variablesView->show();
   } else if (!stepping) {
     variablesView->hide();
