@@ -1,10 +1,14 @@
 # make        build into build/
 # make test   build and run every test, also in a sanitizer build (build-asan/)
 # make run    build and start the program
+# make web    build the web page and the Node.js zamiro-run into build-web/ and serve the page
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ASAN_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAMIRO_SANITIZE=ON -DZAMIRO_APP=OFF
+# The sanitizer build leaves out the desktop program and refuses Qt: it also shows that the
+# core, zamiro-run and their tests build without Qt.
+ASAN_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAMIRO_SANITIZE=ON -DZAMIRO_APP=OFF \
+  -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON
 
 .PHONY: all deps build build-asan test test-asan run clean
 
@@ -21,9 +25,10 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja $(ASAN_FLAGS)
 	cmake --build $(ASAN_BUILD)
 
-test: build build-asan
+test: build build-asan build-web
 	ctest --test-dir $(BUILD) --output-on-failure -j2
 	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory test-web
 
 test-asan:
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -33,7 +38,31 @@ run: build
 	./$(BUILD)/zamiro
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+
+# The web build: the same core compiled by emscripten into build-web/ (site/ is the static
+# page; zamiro-run.js is zamiro-run for Node.js). `make web` serves the page with the headers
+# it needs on http://localhost:$(WEB_PORT)/.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+# Debian's emscripten needs the acorn that Debian keeps here.
+EMSDK_ENV = NODE_PATH=/usr/share/nodejs
+.PHONY: web build-web test-web web-test-deps
+
+build-web: deps
+	$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	$(EMSDK_ENV) cmake --build $(WEB_BUILD)
+
+web: build-web
+	node $(WEB_BUILD)/serve.js $(WEB_BUILD)/site $(WEB_PORT)
+
+# puppeteer-core (tests/web/package-lock.json), which drives Debian's chromium.
+web-test-deps:
+	@[ -d tests/web/node_modules/puppeteer-core ] || npm ci --prefix tests/web --no-audit --no-fund
+
+test-web: build-web web-test-deps
+	tests/e2e/run_cases.sh $(CURDIR)/$(WEB_BUILD)/zamiro-run.js $(CURDIR)/tests/e2e/cases
+	node tests/web/page_test.js $(WEB_BUILD)/site
 
 # make fuzz   runs each fuzz target for FUZZ_SECONDS (default 600) from corpora seeded with the
 #             end-to-end scripts; findings are written to fuzz/findings/
@@ -66,7 +95,7 @@ fuzz: build-fuzz
 # make bench  runs the benchmarks beside Berkeley Logo and CPython (bench/run.sh) and writes
 #             bench/results.md
 .PHONY: bench
-bench: build
+bench: build build-web web-test-deps
 	@command -v hyperfine >/dev/null && command -v ucblogo >/dev/null || { \
 	  [ "$$(id -u)" = 0 ] && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
 	    hyperfine ucblogo python3-tk xvfb time; }

@@ -1,6 +1,8 @@
 #!/bin/bash
 # Runs the benchmarks side by side with Berkeley Logo and CPython and writes bench/results.md.
-# The bench "desktop" times the window (zamiro-desktop-bench) against zamiro-run instead.
+# The bench "desktop" times the window (zamiro-desktop-bench) against zamiro-run instead, and
+# "web" the web page in Chromium and zamiro-run.js in Node.js against zamiro-run
+# (bench/web_bench.js, after make build-web).
 # Usage: bench/run.sh [BENCH...]   (from the repository root, after make)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,7 +10,7 @@ zr="$root/build/zamiro-run"
 progs="$root/bench/programs"
 out="$root/build/bench"
 mkdir -p "$out/ucb"
-benches=${*:-loop fib down draw_hidden draw_shown print empty desktop}
+benches=${*:-loop fib down draw_hidden draw_shown print empty desktop web}
 
 display=":$((70 + $$ % 100))"
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
@@ -50,6 +52,10 @@ desktop_bench() {
 }
 
 for b in $benches; do
+  if [ "$b" = web ]; then
+    node "$root/bench/web_bench.js" "$out/web.md"
+    continue
+  fi
   if [ "$b" = desktop ]; then
     desktop_bench
     echo "$b done"

@@ -14,7 +14,7 @@ TITLES = {
     "print": "100,000 lines of print 1",
     "empty": "start-up, empty program",
 }
-peers = [b for b in benches if b != "desktop"]
+peers = [b for b in benches if b not in ("desktop", "web")]
 if peers:
     print("| work | Zamiro | Berkeley Logo | CPython | Zamiro vs CPython | memory Zamiro / CPython |")
     print("|---|---|---|---|---|---|")
@@ -40,6 +40,12 @@ if "desktop" in benches:
     print("|---|---|---|---|")
     print(f"| 1,000,000 segments shown: desktop vs zamiro-run | {desk:.3f} s | {run:.3f} s | "
           f"{desk / run:.2f}x |")
+
+# The web page in Chromium and zamiro-run.js in Node.js against zamiro-run (bench/web_bench.js);
+# the aim is at most 3 times.
+if "web" in benches:
+    print()
+    print(open(f"{out}/web.md").read(), end="")
 
 # What each change bought, written by hand in bench/history.md, follows the latest table.
 history = os.path.join(os.path.dirname(os.path.abspath(__file__)), "history.md")

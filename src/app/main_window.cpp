@@ -27,7 +27,10 @@
 
 #include "app/about_box.h"
 #include "app/app_setup.h"
+#include "app/code_editor.h"
+#include "app/examples_menu.h"
 #include "app/fonts.h"
+#include "app/help_window.h"
 #include "app/picture_link.h"
 #include "app/picture_view.h"
 #include "app/procedure_editor.h"
@@ -183,6 +186,10 @@ void MainWindow::startInterpreter(const Options& options) {
   host_ = std::make_unique<GuiHost>(this, *queue_);
   host_->showMessage = [this](const QString& caption, const QString& text,
                               std::function<void()> done) { showMessageBox(caption, text, done); };
+  host_->showErrorWithFix = [this](const QString& caption, const QString& text,
+                                   std::function<void(bool)> done) {
+    showErrorBox(caption, text, std::move(done));
+  };
   host_->showEditor = [this](const EditRequest& request, std::function<void(EditResult)> done) {
     showProcedureEditor(request, std::move(done));
   };
@@ -215,6 +222,8 @@ void MainWindow::buildMenus() {
   stopAction->setShortcutContext(Qt::WindowShortcut);
   runControls->AddTo(runMenu);
 
+  AddExamplesMenu(menuBar(), [this](std::vector<std::string> lines) { openExample(lines); });
+
   QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ"));
   help->setObjectName("helpMenu");
   help->addAction(QStringLiteral("LOGOについて"), this, [this] { showHelp(); })
@@ -239,6 +248,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
       enterCommandLine();
+      return true;
+    }
+    if (key->key() == Qt::Key_F1) {
+      QTextCursor cursor = commandEdit->textCursor();
+      OpenHelp(this, WordAt(cursor.block().text(), cursor.positionInBlock()));
       return true;
     }
   }
@@ -336,6 +350,38 @@ void MainWindow::showMessageBox(const QString& caption, const QString& text,
   box->show();
 }
 
+void MainWindow::showErrorBox(const QString& caption, const QString& text,
+                              std::function<void(bool)> done) {
+  auto* box = new QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, this);
+  box->setObjectName("messageBox");
+  // 直す to the left of OK; OK stays the default, so Enter keeps today's answer.
+  QPushButton* fix = box->addButton(QStringLiteral("直す"), QMessageBox::ResetRole);
+  fix->setObjectName("fixButton");
+  box->setDefaultButton(QMessageBox::Ok);
+  box->setWindowModality(Qt::NonModal);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  connect(box, &QMessageBox::finished, this,
+          [box, fix, done] { done(box->clickedButton() == fix); });
+  openMessage_ = box;
+  box->show();
+}
+
+void MainWindow::openExample(const std::vector<std::string>& lines) {
+  if (lines.empty()) {
+    showFileError(QStringLiteral("この例は読めません"));
+    return;
+  }
+  // The first line runs the example; it waits in the command line for Enter.
+  QTextCursor cursor = commandEdit->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  if (!cursor.block().text().isEmpty()) cursor.insertBlock();
+  cursor.insertText(FromSjis(lines.front()));
+  commandEdit->setTextCursor(cursor);
+  commandEdit->ensureCursorVisible();
+  commandEdit->setFocus();
+  PostLoad(*queue_, lines);
+}
+
 void MainWindow::showProcedureEditor(const EditRequest& request,
                                      std::function<void(EditResult)> done) {
   // A new procedure starts from the whole `to` line, parameters included, and the rest of the
@@ -350,6 +396,9 @@ void MainWindow::showProcedureEditor(const EditRequest& request,
       procedureEditor->textEdit->appendPlainText(QString());
       procedureEditor->textEdit->moveCursor(QTextCursor::End);
     }
+  }
+  if (request.caretLine > 0) {
+    procedureEditor->textEdit->PlaceCaret(request.caretLine, request.caretColumn);
   }
   procedureEditor->setWindowModality(Qt::ApplicationModal);
   procedureEditor->CentreOnScreen();
@@ -477,23 +526,7 @@ void MainWindow::printPicture(QPrinter* given) {
   PrintImage(printer, pictureView->VisiblePicture());
 }
 
-void MainWindow::showHelp() {
-  auto* dialog = new QDialog(this);
-  dialog->setObjectName("helpWindow");
-  dialog->setWindowTitle(QStringLiteral("LOGOについて"));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->resize(720, 600);
-  auto* browser = new QTextBrowser(dialog);
-  browser->setObjectName("helpBrowser");
-  browser->setOpenExternalLinks(false);
-  browser->setSource(QUrl(QString::fromLatin1(kHelpResource)));
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
-  connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
-  auto* layout = new QVBoxLayout(dialog);
-  layout->addWidget(browser);
-  layout->addWidget(buttons);
-  dialog->show();
-}
+void MainWindow::showHelp() { OpenHelp(this); }
 
 void MainWindow::showAboutBox() {
   AboutBox about(this);

@@ -92,7 +92,9 @@ class MainWindow : public QMainWindow {
   void refresh();
   void followSpeed();
   void showMessageBox(const QString& caption, const QString& text, std::function<void()> done);
+  void showErrorBox(const QString& caption, const QString& text, std::function<void(bool)> done);
   void showProcedureEditor(const EditRequest& request, std::function<void(EditResult)> done);
+  void openExample(const std::vector<std::string>& lines);
   void showFileError(const QString& text);
   // Runs a file dialog in the folder last used; the chosen file's name, or empty.
   QString chooseFile(QFileDialog::AcceptMode mode, const QString& title, const QStringList& filters,

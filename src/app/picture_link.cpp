@@ -7,8 +7,11 @@ namespace zamiro {
 std::mutex& PictureMutex(InterpreterContext& c) {
   return c.picture.mutex;
 }
-const QImage& PictureImage(InterpreterContext& c) {
-  return c.picture.canvas.Image();
+QImage PictureImage(InterpreterContext& c) {
+  const Bitmap& b = c.picture.canvas.Image();
+  if (b.IsNull()) return QImage();
+  return QImage(reinterpret_cast<const uchar*>(b.Bits()), b.Width(), b.Height(),
+                static_cast<qsizetype>(b.BytesPerLine()), QImage::Format_RGB32);
 }
 uint64_t PictureGeneration(InterpreterContext& c) {
   return c.picture.changes.load();

@@ -11,8 +11,9 @@ namespace zamiro {
 
 // The lock that every reader and writer of the picture holds.
 std::mutex& PictureMutex(InterpreterContext& c);
-// The picture itself; read it only while holding PictureMutex.
-const QImage& PictureImage(InterpreterContext& c);
+// The picture itself, its pixels shared rather than copied; use it only while holding
+// PictureMutex (copy it to keep it longer).
+QImage PictureImage(InterpreterContext& c);
 // Grows with every change to the picture.
 uint64_t PictureGeneration(InterpreterContext& c);
 // The window appeared: the turtle goes home at the centre of the shown image.

@@ -2,9 +2,6 @@
 
 #include <unistd.h>
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -17,6 +14,7 @@
 #include "interp/texts.h"
 #include "interp/toplevel.h"
 #include "platform/cp932.h"
+#include "platform/png_writer.h"
 
 namespace zamiro {
 namespace {
@@ -133,14 +131,16 @@ class ScriptSource {
  private:
   std::string Decode(const std::string& bytes) {
     switch (encoding_) {
-      case Encoding::kCp932: return bytes;
+      case Encoding::kCp932:
+        return bytes;
       case Encoding::kUtf8:
         if (!IsValidUtf8(bytes)) {
           failed_ = true;
           return "";
         }
         return Utf8ToCp932(bytes);
-      case Encoding::kAuto: return IsValidUtf8(bytes) ? Utf8ToCp932(bytes) : bytes;
+      case Encoding::kAuto:
+        return IsValidUtf8(bytes) ? Utf8ToCp932(bytes) : bytes;
     }
     return bytes;
   }
@@ -168,14 +168,6 @@ class ScriptSource {
   std::string text_;
   size_t pos_ = 0;
 };
-
-bool ContainsEnd(const std::string& line) {
-  std::string u = line;
-  for (char& ch : u) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-  }
-  return u.find("END") != std::string::npos || u.find(T().wordEnd) != std::string::npos;
-}
 
 class CliHost : public Host {
  public:
@@ -207,7 +199,7 @@ class CliHost : public Host {
     bool ended = false;
     while (!ended && script_.Next(line)) {
       r.lines.push_back(line);
-      ended = ContainsEnd(line);
+      ended = IsEndLine(line);
     }
     if (!ended) {
       // The script ran out before an END line: nothing of the text is defined, not even a
@@ -235,24 +227,10 @@ class CliHost : public Host {
   bool shown_ = false;
 };
 
-// The whole picture as a PNG file, encoded under the picture's lock.
+// The whole picture as a PNG file, written under the picture's lock.
 bool WritePicture(InterpreterContext& c, const std::string& path, std::string* reason) {
-  QByteArray png;
-  {
-    std::lock_guard<std::mutex> lock(c.picture.mutex);
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!c.picture.canvas.Image().save(&buffer, "PNG")) {
-      *reason = "the picture cannot be encoded";
-      return false;
-    }
-  }
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-  const bool ok = f && std::fwrite(png.constData(), 1, static_cast<size_t>(png.size()), f.get()) ==
-                           static_cast<size_t>(png.size());
-  if (ok && std::fclose(f.release()) == 0) return true;
-  *reason = std::strerror(errno);
-  return false;
+  std::lock_guard<std::mutex> lock(c.picture.mutex);
+  return WritePng(c.picture.canvas.Image(), path, reason);
 }
 
 int Fail(FILE* err, const std::string& text) {

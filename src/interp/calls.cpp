@@ -6,6 +6,7 @@
 
 #include "interp/errors.h"
 #include "interp/executor.h"
+#include "interp/reader_position.h"
 #include "interp/texts.h"
 #include "values/values.h"
 
@@ -50,26 +51,18 @@ TVarList* FindArray(InterpreterContext& c) {
 struct SavedCaller {
   // Reads the arguments; the call's variables then take the place of the caller's.
   [[gnu::noinline]] SavedCaller(InterpreterContext& c, const TProcNode& node)
-      : locals(BindArguments(c, node)),
-        source(c.curSource),
-        name(c.sourceName),
-        lex(c.lex),
-        tok(c.tok) {
+      : locals(BindArguments(c, node)), name(c.sourceName), reader(c) {
     locals = SwapLocalVars(c, std::move(locals));
     c.sourceName = node.name;
   }
   [[gnu::noinline]] void Restore(InterpreterContext& c) {
-    c.curSource = source;
     c.sourceName = name;
-    c.lex = lex;
-    tok.RestoreTo(c.tok);
+    reader.RestoreTo(c);
     ReleaseVarList(c, SwapLocalVars(c, std::move(locals)));  // the call's own list
   }
   std::unique_ptr<TVarList> locals;  // the call's arguments, then the caller's variables
-  const std::vector<std::string>* source;
-  const char* name;  // a procedure's name lives as long as the procedure tree
-  LexState lex;
-  SavedToken tok;
+  const char* name;                  // a procedure's name lives as long as the procedure tree
+  ReaderPosition reader;
 };
 
 void StartBody(InterpreterContext& c, const TProcNode& node) {

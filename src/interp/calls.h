@@ -14,12 +14,12 @@ TProcNode* FindTokenProc(InterpreterContext& c);
 // Defines or redefines `name` from defLines.
 void DefineProc(InterpreterContext& c, const char* name, const std::vector<std::string>& defLines);
 bool ScanTailCall(InterpreterContext& c, const std::vector<std::string>& defLines);
-std::vector<TParamNode> CollectParams(InterpreterContext& c,
-                                      const std::vector<std::string>& defLines);
 // Defines every block of `lines`. Returns false when a block had no END (reported).
 bool ScanDefinitions(InterpreterContext& c, const std::vector<std::string>& lines);
 // The name of a header line, upper-cased.
 std::string HeaderName(const std::string& line);
+// Whether a line ends a definition: it holds END or おわり anywhere, in any case.
+bool IsEndLine(const std::string& line);
 
 // CallProc and OpStatement return the statement's result (srNormal), so that the executor can
 // leave its frame before they run: they nest calls.

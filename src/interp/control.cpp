@@ -5,22 +5,12 @@
 
 #include "interp/errors.h"
 #include "interp/executor.h"
+#include "interp/reader_position.h"
 #include "interp/texts.h"
 #include "values/values.h"
 
 namespace zamiro {
 namespace {
-
-struct SavedPosition {
-  explicit SavedPosition(const InterpreterContext& c) : lex(c.lex), tok(c.tok) {}
-  LexState lex;
-  SavedToken tok;
-};
-
-void Restore(InterpreterContext& c, const SavedPosition& p) {
-  c.lex = p.lex;
-  p.tok.RestoreTo(c.tok);
-}
 
 void SkipLineEnd(InterpreterContext& c) {
   if (c.tok.tokKind == tkEol) {
@@ -30,7 +20,9 @@ void SkipLineEnd(InterpreterContext& c) {
 }
 
 // A condition holds when its real part is neither zero nor undefined.
-bool Holds(Complex v) { return v.re < 0 || v.re > 0; }
+bool Holds(Complex v) {
+  return v.re < 0 || v.re > 0;
+}
 
 enum class BlockEnd { kBracket, kBreak, kContinue, kEnd };
 
@@ -63,26 +55,33 @@ void SkipBlock(InterpreterContext& c) {
   NextToken(c);
 }
 
+// One pass of a loop's block: true to go on, false when the block ended the loop (at the end
+// of a procedure's body, or by break, the rest of the block then skipped).
+bool LoopPass(InterpreterContext& c) {
+  const BlockEnd e = RunBlock(c);
+  if (e == BlockEnd::kEnd) return false;
+  if (e == BlockEnd::kBreak) {
+    SkipBlock(c);
+    return false;
+  }
+  return true;
+}
+
 void RepeatStatement(InterpreterContext& c) {
   double count = EvalExpression(c).re;
   SkipLineEnd(c);
   NextToken(c);
-  SavedPosition start(c);
+  const ReaderPosition start(c);
   for (int64_t pass = 0; static_cast<double>(pass) < count; ++pass) {
     CheckStop(c);
-    BlockEnd e = RunBlock(c);
-    if (e == BlockEnd::kEnd) return;
-    if (e == BlockEnd::kBreak) {
-      SkipBlock(c);
-      return;
-    }
-    Restore(c, start);
+    if (!LoopPass(c)) return;
+    start.RestoreTo(c);
   }
   SkipBlock(c);
 }
 
 void WhileStatement(InterpreterContext& c) {
-  SavedPosition start(c);
+  const ReaderPosition start(c);
   for (;;) {
     Complex condition = EvalExpression(c);
     SkipLineEnd(c);
@@ -91,13 +90,8 @@ void WhileStatement(InterpreterContext& c) {
       SkipBlock(c);
       return;
     }
-    BlockEnd e = RunBlock(c);
-    if (e == BlockEnd::kEnd) return;
-    if (e == BlockEnd::kBreak) {
-      SkipBlock(c);
-      return;
-    }
-    Restore(c, start);
+    if (!LoopPass(c)) return;
+    start.RestoreTo(c);
     CheckStop(c);
   }
 }
@@ -105,7 +99,7 @@ void WhileStatement(InterpreterContext& c) {
 void DoUntilStatement(InterpreterContext& c) {
   SkipLineEnd(c);
   NextToken(c);
-  SavedPosition start(c);
+  const ReaderPosition start(c);
   for (;;) {
     BlockEnd e = RunBlock(c);
     if (e == BlockEnd::kEnd) return;
@@ -125,7 +119,7 @@ void DoUntilStatement(InterpreterContext& c) {
     if (!TokenIsWord(c, "until")) return;
     NextToken(c);
     if (Holds(EvalExpression(c))) return;
-    Restore(c, start);
+    start.RestoreTo(c);
     CheckStop(c);
   }
 }
@@ -159,7 +153,7 @@ void ForStatement(InterpreterContext& c) {
   }
   SkipLineEnd(c);
   NextToken(c);
-  SavedPosition body(c);
+  const ReaderPosition body(c);
   for (;;) {
     CheckStop(c);
     bool go = down ? current - limit > -1e-32 : limit - current > -1e-32;
@@ -176,7 +170,7 @@ void ForStatement(InterpreterContext& c) {
     if (e == BlockEnd::kContinue) SkipBlock(c);
     current = down ? current - step : current + step;
     if (TVarList* var = FindVariable(c, name)) var->values[0] = Complex{current, 0.0};
-    Restore(c, body);
+    body.RestoreTo(c);
   }
 }
 

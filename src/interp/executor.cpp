@@ -23,9 +23,7 @@ class KeywordTable {
  public:
   KeywordTable() {
     for (const KeywordRow& row : kKeywordRows) {
-      std::string en(row.english);
-      for (char& ch : en) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      english_.emplace(en, row.command);
+      english_.emplace(FoldedName(row.english), row.command);
       if (row.japanese != nullptr) japanese_.emplace(Sjis(row.japanese), row.command);
     }
   }

@@ -12,11 +12,6 @@ void InputQueue::Add(std::string line) {
   changed_.notify_all();
 }
 
-int32_t InputQueue::Count() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return static_cast<int32_t>(lines_.size());
-}
-
 InputQueue::WaitResult InputQueue::WaitForLine(int32_t index, std::string* line) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
@@ -98,6 +93,11 @@ void InputQueue::RequestStop() {
     stop_ = true;
   }
   changed_.notify_all();
+}
+
+int32_t InputQueue::Count() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int32_t>(lines_.size());
 }
 
 bool InputQueue::WaitingForInput() const {

@@ -25,6 +25,7 @@ class InputQueue {
   enum class WaitResult { kLine, kTask, kTerminated };
 
   void Add(std::string line);
+  // How many lines have been entered.
   int32_t Count() const;
   void SetSupplier(Supplier supplier) { supplier_ = std::move(supplier); }
 

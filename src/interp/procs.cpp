@@ -7,6 +7,7 @@
 #include "interp/calls.h"
 #include "interp/errors.h"
 #include "interp/executor.h"
+#include "interp/reader_position.h"
 #include "interp/texts.h"
 #include "lexer/lexer.h"
 #include "lexer/lines.h"
@@ -15,33 +16,10 @@
 namespace zamiro {
 namespace {
 
-struct SavedReader {
-  const std::vector<std::string>* source;
-  LexState lex;
-  TokenState tok;
-};
-
-SavedReader SaveReader(const InterpreterContext& c) {
-  return {c.curSource, c.lex, c.tok};
-}
-void RestoreReader(InterpreterContext& c, const SavedReader& s) {
-  c.curSource = s.source;
-  c.lex = s.lex;
-  c.tok = s.tok;
-}
-
 void Rewind(InterpreterContext& c, const std::vector<std::string>& lines) {
   c.curSource = &lines;
   c.lex.lineLoaded = false;
   c.lex.lineNo = 0;
-}
-
-std::string Upper(const std::string& s) {
-  std::string u = s;
-  for (char& ch : u) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-  }
-  return u;
 }
 
 bool Contains(const std::string& haystack, const std::string& needle) {
@@ -49,14 +27,18 @@ bool Contains(const std::string& haystack, const std::string& needle) {
 }
 
 bool IsHeader(const std::string& line) {
-  std::string u = Upper(line);
+  std::string u = FoldedName(line);
   return Contains(u, "TO") || Contains(u, T().wordTo);
 }
 
+}  // namespace
+
 bool IsEndLine(const std::string& line) {
-  std::string u = Upper(line);
+  std::string u = FoldedName(line);
   return Contains(u, "END") || Contains(u, T().wordEnd);
 }
+
+namespace {
 
 // Names that do not fit their fields are refused with a message; nothing is cut silently.
 bool NamesFit(InterpreterContext& c, const std::string& name,
@@ -77,7 +59,7 @@ bool NamesFit(InterpreterContext& c, const std::string& name,
 std::vector<TParamNode> CollectParamsChecked(InterpreterContext& c,
                                              const std::vector<std::string>& defLines,
                                              std::vector<std::string>* tooLong) {
-  SavedReader saved = SaveReader(c);
+  const ReaderPosition saved(c);
   Rewind(c, defLines);
   std::vector<TParamNode> params;
   ReadChar(c);
@@ -96,7 +78,7 @@ std::vector<TParamNode> CollectParamsChecked(InterpreterContext& c,
     params.push_back(p);
     NextToken(c);
   }
-  RestoreReader(c, saved);
+  saved.RestoreTo(c);
   return params;
 }
 
@@ -137,13 +119,8 @@ TProcNode* FindTokenProc(InterpreterContext& c) {
   return node;
 }
 
-std::vector<TParamNode> CollectParams(InterpreterContext& c,
-                                      const std::vector<std::string>& defLines) {
-  return CollectParamsChecked(c, defLines, nullptr);
-}
-
 bool ScanTailCall(InterpreterContext& c, const std::vector<std::string>& defLines) {
-  SavedReader saved = SaveReader(c);
+  const ReaderPosition saved(c);
   Rewind(c, defLines);
   ReadChar(c);
   NextToken(c);
@@ -161,8 +138,8 @@ bool ScanTailCall(InterpreterContext& c, const std::vector<std::string>& defLine
     if (CompareNoCase(c.tok.tokText, name) == 0) {
       // The self-reference: the mark is set when the next line is the end line.
       if (c.lex.lineNo >= lineCount) break;
-      if (Contains(Upper(c.lex.line->text.c_str()), "END")) break;
-      result = Contains(Upper(defLines[static_cast<size_t>(c.lex.lineNo)]), "END");
+      if (Contains(FoldedName(c.lex.line->text.c_str()), "END")) break;
+      result = Contains(FoldedName(defLines[static_cast<size_t>(c.lex.lineNo)]), "END");
       break;
     }
     if (TokenIsEnd(c)) break;
@@ -171,11 +148,11 @@ bool ScanTailCall(InterpreterContext& c, const std::vector<std::string>& defLine
       NextToken(c);
       continue;
     }
-    std::string last = Upper(c.lex.line->text.c_str());
+    std::string last = FoldedName(c.lex.line->text.c_str());
     result = Contains(last, "END") && Contains(last, name);
     break;
   }
-  RestoreReader(c, saved);
+  saved.RestoreTo(c);
   return result;
 }
 
@@ -215,7 +192,7 @@ void DefineProc(InterpreterContext& c, const char* name, const std::vector<std::
 }
 
 std::string HeaderName(const std::string& line) {
-  std::string u = Upper(line);
+  std::string u = FoldedName(line);
   size_t pos = u.find("TO");
   if (pos != std::string::npos) {
     pos += 2;
@@ -271,6 +248,35 @@ bool ScanDefinitions(InterpreterContext& c, const std::vector<std::string>& line
   return true;
 }
 
+namespace {
+
+// Shows the editor until its text is accepted with every block complete, or cancelled, and
+// defines the blocks; true when the host took the rest of the `to` line into the text.
+bool EditAndDefine(InterpreterContext& c, EditRequest request) {
+  bool dropRest = false;
+  for (;;) {
+    EditResult result = c.host.EditProcedure(request);
+    dropRest = dropRest || result.dropRestOfLine;
+    if (!result.accepted) break;
+    if (ScanDefinitions(c, result.lines)) break;
+    request.retry = true;
+    request.lines = std::move(result.lines);
+  }
+  return dropRest;
+}
+
+}  // namespace
+
+void EditProcedureAt(InterpreterContext& c, const ErrorPlace& place) {
+  TProcNode* node = FindProc(c, place.procedure.c_str());
+  if (node == nullptr) return;
+  EditRequest request;
+  request.lines = node->body;
+  request.caretLine = place.line;
+  request.caretColumn = place.column;
+  EditAndDefine(c, std::move(request));
+}
+
 void ToStatement(InterpreterContext& c, bool japanese) {
   // The statement's text from its keyword on, for a host that takes the editor text from it.
   int32_t keywordStart = c.lex.column - 1 - static_cast<int32_t>(std::strlen(c.tok.tokText));
@@ -294,16 +300,7 @@ void ToStatement(InterpreterContext& c, bool japanese) {
     rest.erase(0, rest.find_first_not_of(' '));
     request.wholeLineHeader = spelling + rest;
   }
-  bool dropRest = false;
-  for (;;) {
-    EditResult result = c.host.EditProcedure(request);
-    dropRest = dropRest || result.dropRestOfLine;
-    if (!result.accepted) break;
-    if (ScanDefinitions(c, result.lines)) break;
-    request.retry = true;
-    request.lines = std::move(result.lines);
-  }
-  if (dropRest) {
+  if (EditAndDefine(c, std::move(request))) {
     c.lex.column = c.lex.lineLen;
     ReadChar(c);
   }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "interp/calls.h"
+#include "interp/reader_position.h"
 #include "platform/cp932.h"
 
 namespace zamiro {
@@ -101,8 +102,8 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
-bool ReadProgramFile(const std::string& path, std::vector<std::string>* lines,
-                     std::string* reason, int* code) {
+bool ReadProgramFile(const std::string& path, std::vector<std::string>* lines, std::string* reason,
+                     int* code) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return FailWithErrno(reason, code);
   struct stat st;
@@ -165,15 +166,11 @@ bool WriteProgramFile(const std::string& path, const std::vector<std::string>& l
 void LoadDefinitions(InterpreterContext& c, const std::vector<std::string>& lines) {
   // A load is not a statement: an error inside it must not drop the line being executed.
   bool shown = c.errorShown;
-  const std::vector<std::string>* source = c.curSource;
-  LexState lex = c.lex;
-  TokenState tok = c.tok;
+  const ReaderPosition saved(c);
   try {
     ScanDefinitions(c, lines);
   } catch (const AbortStatement&) {
-    c.curSource = source;
-    c.lex = lex;
-    c.tok = tok;
+    saved.RestoreTo(c);
   }
   c.errorShown = shown;
   c.loadingDefinitions = false;

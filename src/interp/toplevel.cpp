@@ -1,7 +1,6 @@
 #include "interp/toplevel.h"
 
 #include <pthread.h>
-#include <sys/mman.h>
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/asan_interface.h>
 #endif
@@ -16,6 +15,7 @@
 #include "interp/errors.h"
 #include "interp/executor.h"
 #include "interp/texts.h"
+#include "platform/system.h"
 #include "values/values.h"
 
 namespace zamiro {
@@ -48,7 +48,13 @@ std::string Format(const char* fmt, ...) {
 
 void AbortWithText(InterpreterContext& c, const std::string& text, const std::string& caption) {
   if (!c.errorShown) {
-    c.host.ShowMessage(caption, text);
+    if (c.curSource != nullptr && std::strcmp(c.sourceName, kTopLevelName) != 0) {
+      // Inside a procedure: the message names its line and column, and the user may go there.
+      ErrorPlace place{c.sourceName, c.lex.lineNo, c.lex.column};
+      if (c.host.ShowErrorInProcedure(caption, text, place)) c.pendingFix = std::move(place);
+    } else {
+      c.host.ShowMessage(caption, text);
+    }
     c.errorShown = true;
   }
   throw AbortStatement{};
@@ -91,7 +97,7 @@ void UseHugePagesForDeepStack(uintptr_t base, size_t size) {
   uintptr_t low = (base + kHugePage - 1) & ~(kHugePage - 1);
   uintptr_t high = (base + size - kSmallPageStack) & ~(kHugePage - 1);
   // Only a hint: where it is refused the stack works as before.
-  if (high > low) madvise(reinterpret_cast<void*>(low), high - low, MADV_HUGEPAGE);
+  AdviseHugePages(low, high);
 }
 
 }  // namespace
@@ -100,13 +106,9 @@ void UseHugePagesForDeepStack(uintptr_t base, size_t size) {
 void ClearStackGuardsAbove() {
   thread_local uintptr_t top = 0;
   if (top == 0) {
-    pthread_attr_t attr;
-    void* base = nullptr;
-    size_t size = 0;
-    if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
-    pthread_attr_getstack(&attr, &base, &size);
-    pthread_attr_destroy(&attr);
-    top = reinterpret_cast<uintptr_t>(base) + size;
+    const StackRange stack = CurrentThreadStack();
+    if (stack.size == 0) return;
+    top = stack.low + stack.size;
   }
   // Everything from here up: the frames to be left and those still in use, as the sanitizer
   // itself does for a small stack.
@@ -116,15 +118,10 @@ void ClearStackGuardsAbove() {
 #endif
 
 void InitStackLimit(InterpreterContext& c) {
-  pthread_attr_t attr;
-  void* base = nullptr;
-  size_t size = 0;
-  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-    pthread_attr_getstack(&attr, &base, &size);
-    pthread_attr_destroy(&attr);
-  }
-  auto low = reinterpret_cast<uintptr_t>(base);
-  c.stackLimit = size > 2 * kStackReserve ? low + kStackReserve : 0;
+  const StackRange stack = CurrentThreadStack();
+  const uintptr_t low = stack.low;
+  const size_t size = stack.size;
+  c.stackLimit = size > kStackReserve ? low + kStackReserve : 0;
   size_t calls = size / kStackFactor / kStackPerCall;
   c.maxCallDepth =
       size == 0 ? kDefaultMaxCallDepth : static_cast<int32_t>(std::min<size_t>(calls, INT32_MAX));
@@ -180,6 +177,13 @@ void TopLevelLoop(InterpreterContext& c) {
       if (c.loadingDefinitions) {
         c.host.Sleep(10);
         if (c.inputQueue.Terminated()) throw ShutdownRequested{};
+        continue;
+      }
+      if (c.pendingFix) {
+        // The statement that failed has ended: now the editor, at the place of the error.
+        ErrorPlace place = std::move(*c.pendingFix);
+        c.pendingFix.reset();
+        EditProcedureAt(c, place);
         continue;
       }
       // No position outlives a statement: only the line being read is still referred to.

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "interp/context.h"
+#include "platform/system.h"
 
 namespace zamiro {
 
@@ -26,8 +27,8 @@ class InterpreterThread {
     int startupPauseMs = 1000;  // the desktop program waits while its window appears,
     bool startupBeep = true;    // then beeps: the interpreter is ready
     // The stack, which sets the bound on nested calls (1 KB of it for each level: 2^20 calls
-    // for 1 GB); only the part in use takes memory.
-    size_t stackBytes = size_t{1} << 30;
+    // for the desktop's 1 GB); only the part in use takes memory.
+    size_t stackBytes = InterpreterStackBytes();
   };
   InterpreterThread(InterpreterContext& c, Options options);
   ~InterpreterThread();  // terminates and joins

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "lexer/fold.h"
+
 namespace zamiro {
 
 struct InterpreterContext;
@@ -109,20 +111,7 @@ void ScanNextToken(InterpreterContext& c);
 // when new (its reports kept for later, not shown); nullptr when it cannot be cached.
 const CachedToken* PeekToken(const SourceLine& line, int32_t column, int32_t curChar);
 
-// The byte with a-z folded to A-Z.
-inline int FoldByte(char b) {
-  auto u = static_cast<unsigned char>(b);
-  return (u >= 'a' && u <= 'z') ? u - 32 : u;
-}
-// Byte-wise comparison folding a-z to A-Z, like strcmp.
-int CompareNoCase(const char* a, const char* b);
-// Copies src to dst folding a-z to A-Z; dst must hold strlen(src) + 1 bytes.
-void UpperCopy(const char* src, char* dst);
 // The ASCII character of a full-width number character (lead, trail), or 0 if it is none.
 char MapWideNumberChar(unsigned char lead, unsigned char trail);
-
-inline bool IsSjisLead(int b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 
 }  // namespace zamiro

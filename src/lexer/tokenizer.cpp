@@ -24,9 +24,6 @@ bool IsAsciiLetter(int ch) {
 bool IsDigit(int ch) {
   return ch >= '0' && ch <= '9';
 }
-int Fold(unsigned char b) {
-  return (b >= 'a' && b <= 'z') ? b - 32 : b;
-}
 
 void SetToken(TokenState& t, int32_t kind, const char* text) {
   t.tokKind = kind;
@@ -535,21 +532,6 @@ int FindCachedToken(const LexState& s) {
 }
 
 }  // namespace
-
-int CompareNoCase(const char* a, const char* b) {
-  const auto* p = reinterpret_cast<const unsigned char*>(a);
-  const auto* q = reinterpret_cast<const unsigned char*>(b);
-  for (;; ++p, ++q) {
-    int x = Fold(*p);
-    int y = Fold(*q);
-    if (x != y || x == 0) return x - y;
-  }
-}
-
-void UpperCopy(const char* src, char* dst) {
-  while (*src) *dst++ = static_cast<char>(Fold(static_cast<unsigned char>(*src++)));
-  *dst = '\0';
-}
 
 char MapWideNumberChar(unsigned char lead, unsigned char trail) {
   if (lead == 0x82) {

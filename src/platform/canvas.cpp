@@ -1,18 +1,20 @@
 #include "platform/canvas.h"
 
-#include <QImage>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <new>
 
 namespace zamiro {
 namespace {
 
 // Far enough for any picture, near enough that differences of two values stay finite.
-constexpr double kFar = 1e300;
-constexpr double kDegrees = 180 / 3.14159265358979323846;
+constexpr double kFar = 1e307;
+// Whole coordinates up to this size are exact in a double and stepped as integers; lines
+// reaching beyond are first clipped to kLineClip in floating point.
+constexpr double kExact = 4503599627370496.0;  // 2^52
+constexpr double kLineClip = 1099511627776.0;  // 2^40
+constexpr double kPi = 3.14159265358979323846;
 
 // A coordinate as the canvas uses it: truncated toward zero, NaN as 0, finite.
 double Whole(double v) {
@@ -20,75 +22,21 @@ double Whole(double v) {
   return std::trunc(std::clamp(v, -kFar, kFar));
 }
 
-double Clamped(double v) {
-  return std::clamp(Whole(v), -kCoordLimit, kCoordLimit);
+// A whole coordinate of an axis-aligned edge: clamping it far off the bitmap moves nothing on it.
+int64_t Edge(double v) {
+  return static_cast<int64_t>(std::clamp(Whole(v), -kLineClip, kLineClip));
 }
 
-int ClampedInt(double v) {
-  return static_cast<int>(Clamped(v));
+// A double pixel bound as an integer, clamped to a range a little wider than the bitmap's.
+int64_t Bound(double v, int64_t lo, int64_t hi) {
+  if (!(v > static_cast<double>(lo))) return lo;
+  if (!(v < static_cast<double>(hi))) return hi;
+  return static_cast<int64_t>(v);
 }
-
-QRgb ToRgb(uint32_t colour) {
-  return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
-uint32_t FromRgb(QRgb rgb) {
-  return static_cast<uint32_t>(qRed(rgb)) | static_cast<uint32_t>(qGreen(rgb)) << 8 |
-         static_cast<uint32_t>(qBlue(rgb)) << 16;
-}
-
-// Liang-Barsky: clips the segment to the square of +-kCoordLimit; false when nothing is left.
-bool ClipToLimit(QPointF& p, QPointF& q) {
-  double t0 = 0, t1 = 1;
-  const double dx = q.x() - p.x(), dy = q.y() - p.y();
-  const double edges[4][2] = {{-dx, p.x() + kCoordLimit},
-                              {dx, kCoordLimit - p.x()},
-                              {-dy, p.y() + kCoordLimit},
-                              {dy, kCoordLimit - p.y()}};
-  for (const auto& e : edges) {
-    if (e[0] == 0) {
-      if (e[1] < 0) return false;
-      continue;
-    }
-    double t = e[1] / e[0];
-    if (e[0] < 0) {
-      t0 = std::max(t0, t);
-    } else {
-      t1 = std::min(t1, t);
-    }
-    if (t0 > t1) return false;
-  }
-  const QPointF a = p;
-  p = QPointF(a.x() + t0 * dx, a.y() + t0 * dy);
-  q = QPointF(a.x() + t1 * dx, a.y() + t1 * dy);
-  return true;
-}
-
-bool InsideLimit(const QPointF& p) {
-  return std::fabs(p.x()) <= kCoordLimit && std::fabs(p.y()) <= kCoordLimit;
-}
-
-// The pen as it is drawn: one pixel without its end point, or wide with round ends.
-QPen DrawnPen(QColor colour, int width) {
-  QPen pen(colour);
-  if (width <= 1) {
-    pen.setWidth(1);
-    pen.setCapStyle(Qt::FlatCap);
-  } else {
-    pen.setWidth(std::min(width, kMaxDrawnPenWidth));
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-  }
-  return pen;
-}
-
-// Mask colours: the brush marks the blue channel, the pen the green one.
-constexpr QRgb kMaskBrush = 0xFF0000FF;
-constexpr QRgb kMaskPen = 0xFF00FF00;
 
 // One inclusive-exclusive span of FillRect along one axis, as the platform's block fill
 // takes a negative extent: from the second corner + 1 up to the first + 1.
-void FillSpan(double a, double b, double* lo, double* hi) {
+void FillSpan(int64_t a, int64_t b, int64_t* lo, int64_t* hi) {
   if (b >= a) {
     *lo = a;
     *hi = b;
@@ -98,9 +46,112 @@ void FillSpan(double a, double b, double* lo, double* hi) {
   }
 }
 
-}  // namespace
+bool Within(const CanvasPoint& p, double limit) {
+  return std::fabs(p.x) <= limit && std::fabs(p.y) <= limit;
+}
 
-namespace {
+// Moves `far` along the line from `base` to where it meets the square of +-limit (base
+// lies within it); measured from `base`, so that a far point costs no precision near it.
+CanvasPoint TowardSquare(const CanvasPoint& base, const CanvasPoint& far, double limit) {
+  const double dx = far.x - base.x, dy = far.y - base.y;
+  double s = 1;
+  if (std::fabs(far.x) > limit) s = std::min(s, ((far.x > 0 ? limit : -limit) - base.x) / dx);
+  if (std::fabs(far.y) > limit) s = std::min(s, ((far.y > 0 ? limit : -limit) - base.y) / dy);
+  return {base.x + s * dx, base.y + s * dy};
+}
+
+// Clips the segment to the square of +-limit, keeping its direction; false when it misses.
+bool ClipToSquare(CanvasPoint& p, CanvasPoint& q, double limit) {
+  if (Within(p, limit) && Within(q, limit)) return true;
+  // Liang-Barsky decides whether anything is left, from the smaller endpoint.
+  const bool pFirst =
+      std::max(std::fabs(p.x), std::fabs(p.y)) <= std::max(std::fabs(q.x), std::fabs(q.y));
+  const CanvasPoint a = pFirst ? p : q, b = pFirst ? q : p;
+  double t0 = 0, t1 = 1;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double edges[4][2] = {
+      {-dx, a.x + limit}, {dx, limit - a.x}, {-dy, a.y + limit}, {dy, limit - a.y}};
+  for (const auto& e : edges) {
+    if (e[0] == 0) {
+      if (e[1] < 0) return false;
+      continue;
+    }
+    const double t = e[1] / e[0];
+    if (e[0] < 0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+  }
+  // The ends, each found from a point within the square where there is one.
+  CanvasPoint near = a, other = b;
+  if (!Within(near, limit)) near = {a.x + t0 * dx, a.y + t0 * dy};
+  near = {std::clamp(near.x, -limit, limit), std::clamp(near.y, -limit, limit)};
+  if (!Within(other, limit)) other = TowardSquare(near, other, limit);
+  if (!Within(a, limit)) near = TowardSquare(other, a, limit);
+  p = pFirst ? near : other;
+  q = pFirst ? other : near;
+  return true;
+}
+
+// Steps from (x0, y0) toward (x1, y1) along the major axis, leaving out the end point, and
+// calls plot(x, y) for the pixels within [0, width) x [0, height); the minor offset of step i
+// is the exact one rounded half up, (2 |minor| i + steps) div (2 steps), kept as a quotient
+// and remainder. Only the steps whose major coordinate lies within the area are visited.
+template <typename Plot>
+void StepLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t width, int64_t height,
+              Plot plot) {
+  const int64_t dx = x1 - x0, dy = y1 - y0;
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+  const int64_t steps = std::llabs(major);
+  if (steps == 0) return;
+  const int64_t majorStep = major < 0 ? -1 : 1, minorStep = minor < 0 ? -1 : 1;
+  const int64_t majorStart = xMajor ? x0 : y0, minorStart = xMajor ? y0 : x0;
+  const int64_t majorSize = xMajor ? width : height, minorSize = xMajor ? height : width;
+  const int64_t first =
+      std::max<int64_t>(majorStep > 0 ? -majorStart : majorStart - (majorSize - 1), 0);
+  const int64_t last =
+      std::min<int64_t>(majorStep > 0 ? majorSize - 1 - majorStart : majorStart, steps - 1);
+  if (first > last) return;
+  const int64_t twoSteps = 2 * steps, twoMinor = 2 * std::llabs(minor);
+  // Wide: |minor| and first may each approach 2^53.
+  const __int128 start = static_cast<__int128>(twoMinor) * first + steps;
+  int64_t offset = static_cast<int64_t>(start / twoSteps);
+  int64_t rest = static_cast<int64_t>(start % twoSteps);
+  for (int64_t i = first; i <= last; ++i) {
+    const int64_t m = majorStart + majorStep * i, n = minorStart + minorStep * offset;
+    if (n >= 0 && n < minorSize) {
+      if (xMajor) {
+        plot(m, n);
+      } else {
+        plot(n, m);
+      }
+    }
+    rest += twoMinor;
+    if (rest >= twoSteps) {
+      rest -= twoSteps;
+      ++offset;
+    }
+  }
+}
+
+// A one-pixel line between whole points, end left out, in an area of width x height whose
+// origin is (left, top).
+template <typename Plot>
+void ThinSegment(CanvasPoint a, CanvasPoint b, int64_t left, int64_t top, int64_t width,
+                 int64_t height, Plot plot) {
+  const bool exact = std::fabs(a.x) <= kExact && std::fabs(a.y) <= kExact &&
+                     std::fabs(b.x) <= kExact && std::fabs(b.y) <= kExact;
+  if (!exact) {
+    if (!ClipToSquare(a, b, kLineClip)) return;
+    a = {std::round(a.x), std::round(a.y)};
+    b = {std::round(b.x), std::round(b.y)};
+  }
+  StepLine(static_cast<int64_t>(a.x) - left, static_cast<int64_t>(a.y) - top,
+           static_cast<int64_t>(b.x) - left, static_cast<int64_t>(b.y) - top, width, height, plot);
+}
 
 // Whether the hatch of `style` covers (x, y), by its definition: 8x8 tiles from the origin.
 bool HatchRule(int style, int x, int y) {
@@ -145,176 +196,498 @@ unsigned HatchRow(TBrushStyle style, int y) {
   return style < 8 ? table.rows[style][y & 7] : 0xFF;
 }
 
+// The ellipse of a box, row by row (see the top of canvas.h).
+class EllipseRows {
+ public:
+  EllipseRows(double left, double top, double right, double bottom)
+      : cx_((left + right) / 2),
+        cy_((top + bottom) / 2),
+        a_((right - left) / 2),
+        b_((bottom - top) / 2),
+        top_(top),
+        bottom_(bottom) {}
+
+  double CentreX() const { return cx_; }
+  double CentreY() const { return cy_; }
+  // The semi-axes of the ellipse through the centres of its outermost pixels.
+  double InnerA() const { return std::max(a_ - 0.5, 0.0); }
+  double InnerB() const { return std::max(b_ - 0.5, 0.0); }
+
+  // The row's run of pixels [*lo, *hi]; false outside the box.
+  bool Span(int64_t y, double* lo, double* hi) const {
+    const double yc = static_cast<double>(y) + 0.5;
+    if (!(yc > top_ && yc < bottom_)) return false;
+    const double d = (yc - cy_) / b_;
+    const double q = 1 - d * d;
+    const double half = q > 0 ? a_ * std::sqrt(q) : 0;
+    *lo = std::ceil(cx_ - half - 0.5);
+    *hi = std::floor(cx_ + half - 0.5);
+    if (*lo > *hi) {  // the middle pixel, or the middle two
+      *lo = std::floor(cx_ - 0.5);
+      *hi = std::ceil(cx_ - 0.5);
+    }
+    return true;
+  }
+
+  // The row's run [*lo, *hi] and the part of it inside the outline, [*innerLo, *innerHi]
+  // (empty when *innerLo > *innerHi): the pixels that the rows above and below both cover,
+  // less the run's ends.
+  bool Row(int64_t y, double* lo, double* hi, double* innerLo, double* innerHi) const {
+    if (!Span(y, lo, hi)) return false;
+    double l1, h1, l2, h2;
+    if (!Span(y - 1, &l1, &h1) || !Span(y + 1, &l2, &h2)) {
+      *innerLo = 1;
+      *innerHi = 0;
+      return true;
+    }
+    *innerLo = std::max({*lo + 1, l1, l2});
+    *innerHi = std::min({*hi - 1, h1, h2});
+    return true;
+  }
+
+ private:
+  double cx_, cy_, a_, b_, top_, bottom_;
+};
+
+// The direction of a point from a centre, counterclockwise on the screen, in [0, 2 pi).
+double Direction(double x, double y, double cx, double cy) {
+  const double a = std::atan2(cy - y, x - cx);
+  return a < 0 ? a + 2 * kPi : a;
+}
+
 }  // namespace
 
 bool HatchCovers(TBrushStyle style, int x, int y) {
   return ((HatchRow(style, y) >> (x & 7)) & 1) != 0;
 }
 
-// What a filled figure is: its kind, its box (corners ordered, clamped) or points, and the
-// rays of a chord or arc.
+// A figure's pixels over its part of the bitmap, one byte each: the fill, the one-pixel
+// outline and the wide pen's stroke, marked apart and combined when applied.
+class Canvas::Mask {
+ public:
+  static constexpr uint8_t kFill = 1, kThin = 2, kWide = 4;
+
+  Mask(std::vector<uint8_t>& store, int left, int top, int right, int bottom)
+      : store_(store), left_(left), top_(top), width_(right - left), height_(bottom - top) {
+    const size_t size = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    if (store_.size() < size) {
+      try {
+        store_.resize(size);
+      } catch (const std::bad_alloc&) {
+        std::vector<uint8_t>().swap(store_);
+        width_ = height_ = 0;
+        return;
+      }
+    }
+    std::memset(store_.data(), 0, size);
+  }
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Empty() const { return width_ <= 0 || height_ <= 0; }
+  const uint8_t* Row(int j) const { return store_.data() + static_cast<size_t>(j) * width_; }
+
+  // Marks the pixels [lo, hi] of bitmap row y.
+  void Span(int64_t y, double lo, double hi, uint8_t bit) {
+    if (y < top_ || y >= top_ + height_) return;
+    const int64_t a = Bound(lo, left_ - 1, left_ + width_) - left_;
+    const int64_t b = Bound(hi, left_ - 1, left_ + width_) - left_;
+    const int64_t from = std::max<int64_t>(a, 0), to = std::min<int64_t>(b, width_ - 1);
+    uint8_t* row = store_.data() + static_cast<size_t>(y - top_) * width_;
+    for (int64_t x = from; x <= to; ++x) row[x] |= bit;
+  }
+
+  void Pixel(int64_t x, int64_t y, uint8_t bit) {
+    if (x < left_ || y < top_ || x >= left_ + width_ || y >= top_ + height_) return;
+    store_[static_cast<size_t>(y - top_) * width_ + static_cast<size_t>(x - left_)] |= bit;
+  }
+
+  // A one-pixel line between whole points; `withEnd` adds the end pixel.
+  void Line(CanvasPoint a, CanvasPoint b, uint8_t bit, bool withEnd = false) {
+    uint8_t* base = store_.data();
+    const int w = width_;
+    ThinSegment(a, b, left_, top_, width_, height_,
+                [base, w, bit](int64_t x, int64_t y) { base[y * w + x] |= bit; });
+    if (withEnd) Pixel(static_cast<int64_t>(b.x), static_cast<int64_t>(b.y), bit);
+  }
+
+  // The pixels whose centres lie within `radius` of the segment from a to b, a stroke along
+  // pixel corners: a whole point (x, y) is the top-left corner of pixel (x, y). A centre on
+  // the stroke's edge counts on its bottom and right side only, so a stroke n pixels wide
+  // covers n pixels across.
+  void Capsule(CanvasPoint a, CanvasPoint b, double radius, uint8_t bit) {
+    if (!ClipToSquare(a, b, kLineClip)) return;
+    const double top = std::min(a.y, b.y) - radius, bottom = std::max(a.y, b.y) + radius;
+    const int64_t first =
+        std::max<int64_t>(Bound(std::ceil(top - kCentre), top_ - 1, top_ + height_), top_);
+    const int64_t last = std::min<int64_t>(
+        Bound(std::floor(bottom - kCentre), top_ - 1, top_ + height_), top_ + height_ - 1);
+    const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+    const double length = std::sqrt(length2);
+    for (int64_t y = first; y <= last; ++y) {
+      const double yc = static_cast<double>(y) + kCentre;
+      double lo = HUGE_VAL, hi = -HUGE_VAL;
+      for (const CanvasPoint& end : {a, b}) {
+        const double d = yc - end.y;
+        if (std::fabs(d) > radius) continue;
+        const double half = std::sqrt(radius * radius - d * d);
+        lo = std::min(lo, end.x - half);
+        hi = std::max(hi, end.x + half);
+      }
+      if (length2 > 0) {
+        // Along: 0 <= dx (X - ax) + dy (yc - ay) <= length2; across: |-dy (X - ax) +
+        // dx (yc - ay)| <= radius * length.
+        double sLo = -HUGE_VAL, sHi = HUGE_VAL;
+        auto within = [&](double k, double c, double from, double to) {
+          // from <= k X + c <= to
+          if (k == 0) {
+            if (c < from || c > to) sLo = HUGE_VAL, sHi = -HUGE_VAL;
+            return;
+          }
+          double p = (from - c) / k, q = (to - c) / k;
+          if (p > q) std::swap(p, q);
+          sLo = std::max(sLo, p);
+          sHi = std::min(sHi, q);
+        };
+        within(dx, -dx * a.x + dy * (yc - a.y), 0, length2);
+        within(-dy, dy * a.x + dx * (yc - a.y), -radius * length, radius * length);
+        if (sLo <= sHi) {
+          lo = std::min(lo, sLo);
+          hi = std::max(hi, sHi);
+        }
+      }
+      if (lo <= hi) Span(y, std::ceil(lo - kCentre), std::floor(hi - kCentre), bit);
+    }
+  }
+
+  // Whether a disc swept from a to b surely covers every pixel of the mask.
+  bool CoveredBy(CanvasPoint a, CanvasPoint b, double radius) const {
+    const double l = left_, t = top_;
+    const double r = left_ + width_, btm = top_ + height_;
+    for (const CanvasPoint p : {CanvasPoint{l, t}, {r, t}, {l, btm}, {r, btm}}) {
+      const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+      double s = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
+      s = std::clamp(s, 0.0, 1.0);
+      if (std::hypot(p.x - (a.x + s * dx), p.y - (a.y + s * dy)) > radius - 1) return false;
+    }
+    return true;
+  }
+
+ private:
+  // Where a stroke samples a pixel: a hair above and left of its centre (see Capsule).
+  static constexpr double kCentre = 0.5 - 1.0 / 4096;
+
+  std::vector<uint8_t>& store_;
+  int left_, top_, width_, height_;
+};
+
+// What a figure is: its kind, its box (corners ordered) or points, and the rays of a chord or
+// arc.
 struct Canvas::FigureSpec {
-  explicit FigureSpec(Figure k) : kind(k) {}
+  FigureSpec(Figure k, const CanvasPoint* pts, size_t n) : kind(k), points(pts), count(n) {}
   // A figure in a box, corners ordered.
   FigureSpec(Figure k, double x1, double y1, double x2, double y2) : kind(k) {
-    left = std::min(Clamped(x1), Clamped(x2));
-    right = std::max(Clamped(x1), Clamped(x2));
-    top = std::min(Clamped(y1), Clamped(y2));
-    bottom = std::max(Clamped(y1), Clamped(y2));
+    left = std::min(Whole(x1), Whole(x2));
+    right = std::max(Whole(x1), Whole(x2));
+    top = std::min(Whole(y1), Whole(y2));
+    bottom = std::max(Whole(y1), Whole(y2));
   }
 
   Figure kind;
   double left = 0, top = 0, right = 0, bottom = 0;
-  double startDegrees = 0, spanDegrees = 360;
-  QPolygonF points;
+  CanvasPoint ray1, ray2;  // chord and arc
+  const CanvasPoint* points = nullptr;
+  size_t count = 0;
   bool filled = true;
 
-  QRect Box() const {
-    return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left) - 1,
-                 static_cast<int>(bottom - top) - 1);
-  }
-  void Draw(QPainter& p) const;
-  QPainterPath Outline() const;
+  void MarkFill(Mask& m) const;
+  void MarkOutline(Mask& m) const;
+  void MarkWide(Mask& m, double radius) const;
+
+ private:
+  struct Sweep {
+    double from = 0, span = 2 * kPi;  // directions, counterclockwise on the screen
+  };
+  Sweep RaySweep(const EllipseRows& e) const;
+  CanvasPoint OnEllipse(const EllipseRows& e, double direction) const;
+  // The chord's line: points p with Side(p) >= 0 are on the arc's side.
+  struct Cut {
+    CanvasPoint p, q;
+    double sign = 1;
+    bool whole = true;
+    double Side(double x, double y) const {
+      return sign * ((q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x));
+    }
+  };
+  Cut ChordCut(const EllipseRows& e) const;
+  void MarkPolygonFill(Mask& m) const;
 };
 
-void Canvas::FigureSpec::Draw(QPainter& p) const {
-  const QRectF box(Box());
+Canvas::FigureSpec::Sweep Canvas::FigureSpec::RaySweep(const EllipseRows& e) const {
+  Sweep s;
+  s.from = Direction(ray1.x + 0.5, ray1.y + 0.5, e.CentreX(), e.CentreY());
+  const double to = Direction(ray2.x + 0.5, ray2.y + 0.5, e.CentreX(), e.CentreY());
+  s.span = to - s.from;
+  if (s.span <= 0) s.span += 2 * kPi;  // equal rays: the whole ellipse
+  return s;
+}
+
+// Where the ray in `direction` meets the ellipse through the outermost pixel centres.
+CanvasPoint Canvas::FigureSpec::OnEllipse(const EllipseRows& e, double direction) const {
+  const double dx = std::cos(direction), dy = std::sin(direction);
+  const double a = std::max(e.InnerA(), 1e-9), b = std::max(e.InnerB(), 1e-9);
+  const double t = 1 / std::sqrt((dx / a) * (dx / a) + (dy / b) * (dy / b));
+  return {e.CentreX() + t * dx, e.CentreY() - t * dy};
+}
+
+Canvas::FigureSpec::Cut Canvas::FigureSpec::ChordCut(const EllipseRows& e) const {
+  Cut cut;
+  const Sweep s = RaySweep(e);
+  if (s.span >= 2 * kPi) return cut;
+  cut.whole = false;
+  cut.p = OnEllipse(e, s.from);
+  cut.q = OnEllipse(e, s.from + s.span);
+  const CanvasPoint middle = OnEllipse(e, s.from + s.span / 2);
+  cut.sign = 1;
+  cut.sign = cut.Side(middle.x, middle.y) < 0 ? -1 : 1;
+  return cut;
+}
+
+void Canvas::FigureSpec::MarkFill(Mask& m) const {
+  const int64_t first = m.Top(), last = m.Top() + m.Height();
   switch (kind) {
     case Figure::kRectangle:
-      p.drawRect(Box());
+      for (int64_t y = std::max<int64_t>(first, Edge(top));
+           y < std::min<int64_t>(last, Edge(bottom)); ++y) {
+        m.Span(y, static_cast<double>(Edge(left)), static_cast<double>(Edge(right) - 1),
+               Mask::kFill);
+      }
       return;
     case Figure::kEllipse:
-      p.drawEllipse(Box());
+    case Figure::kChord: {
+      const EllipseRows e(left, top, right, bottom);
+      const Cut cut = kind == Figure::kChord ? ChordCut(e) : Cut{};
+      for (int64_t y = first; y < last; ++y) {
+        double lo, hi;
+        if (!e.Span(y, &lo, &hi)) continue;
+        if (!cut.whole) {
+          // The arc's side of the line along this row: k X + c >= 0.
+          const double yc = static_cast<double>(y) + 0.5;
+          const double k = -cut.sign * (cut.q.y - cut.p.y);
+          const double c =
+              cut.sign * ((cut.q.x - cut.p.x) * (yc - cut.p.y) + (cut.q.y - cut.p.y) * cut.p.x);
+          if (k == 0) {
+            if (c < 0) continue;
+          } else if (k > 0) {
+            lo = std::max(lo, std::ceil(-c / k - 0.5));
+          } else {
+            hi = std::min(hi, std::floor(-c / k - 0.5));
+          }
+        }
+        if (lo <= hi) m.Span(y, lo, hi, Mask::kFill);
+      }
       return;
+    }
     case Figure::kPolygon:
-      p.drawPolygon(points, Qt::OddEvenFill);
+      MarkPolygonFill(m);
       return;
+    case Figure::kArc:
+      return;
+  }
+}
+
+// Odd-even: the pixels whose centres lie inside, row by row over the edges that cross it.
+void Canvas::FigureSpec::MarkPolygonFill(Mask& m) const {
+  struct Crossing {
+    double x0, y0, slope;
+    int64_t first, last;  // rows
+  };
+  const int64_t rowLo = m.Top(), rowHi = m.Top() + m.Height() - 1;
+  std::vector<Crossing> edges;
+  for (size_t i = 0; i < count; ++i) {
+    CanvasPoint a{Whole(points[i].x), Whole(points[i].y)};
+    CanvasPoint b{Whole(points[(i + 1) % count].x), Whole(points[(i + 1) % count].y)};
+    if (a.y == b.y) continue;
+    if (a.y > b.y) std::swap(a, b);
+    // Rows whose centre y + 0.5 lies in [a.y, b.y).
+    const int64_t first = std::max(Bound(std::ceil(a.y - 0.5), rowLo - 1, rowHi + 1), rowLo);
+    const int64_t last = std::min(Bound(std::ceil(b.y - 0.5), rowLo - 1, rowHi + 2) - 1, rowHi);
+    if (first > last) continue;
+    edges.push_back({a.x, a.y, (b.x - a.x) / (b.y - a.y), first, last});
+  }
+  std::sort(edges.begin(), edges.end(),
+            [](const Crossing& p, const Crossing& q) { return p.first < q.first; });
+  std::vector<const Crossing*> active;
+  std::vector<double> xs;
+  size_t next = 0;
+  for (int64_t y = rowLo; y <= rowHi; ++y) {
+    while (next < edges.size() && edges[next].first <= y) active.push_back(&edges[next++]);
+    active.erase(std::remove_if(active.begin(), active.end(),
+                                [y](const Crossing* e) { return e->last < y; }),
+                 active.end());
+    if (active.empty()) {
+      if (next >= edges.size()) return;
+      continue;
+    }
+    xs.clear();
+    const double yc = static_cast<double>(y) + 0.5;
+    for (const Crossing* e : active) xs.push_back(e->x0 + (yc - e->y0) * e->slope);
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+      m.Span(y, std::ceil(xs[i] - 0.5), std::ceil(xs[i + 1] - 0.5) - 1, Mask::kFill);
+    }
+  }
+}
+
+void Canvas::FigureSpec::MarkOutline(Mask& m) const {
+  const int64_t first = m.Top(), last = m.Top() + m.Height();
+  switch (kind) {
+    case Figure::kRectangle: {
+      const int64_t l = Edge(left), r = Edge(right) - 1, t = Edge(top), b = Edge(bottom) - 1;
+      m.Span(t, static_cast<double>(l), static_cast<double>(r), Mask::kThin);
+      m.Span(b, static_cast<double>(l), static_cast<double>(r), Mask::kThin);
+      for (int64_t y = std::max(first, t); y < std::min(last, b + 1); ++y) {
+        m.Pixel(l, y, Mask::kThin);
+        m.Pixel(r, y, Mask::kThin);
+      }
+      return;
+    }
+    case Figure::kEllipse:
     case Figure::kChord:
     case Figure::kArc: {
-      if (spanDegrees >= 360) {
-        p.drawEllipse(Box());
-        return;
+      const EllipseRows e(left, top, right, bottom);
+      const Cut cut = kind == Figure::kChord ? ChordCut(e) : Cut{};
+      const Sweep sweep = kind == Figure::kArc ? RaySweep(e) : Sweep{};
+      auto keep = [&](double x, double y) {
+        const double xc = x + 0.5, yc = y + 0.5;
+        if (kind == Figure::kChord) return cut.whole || cut.Side(xc, yc) >= 0;
+        if (kind == Figure::kArc && sweep.span < 2 * kPi) {
+          double d = Direction(xc, yc, e.CentreX(), e.CentreY()) - sweep.from;
+          if (d < 0) d += 2 * kPi;
+          return d <= sweep.span;
+        }
+        return true;
+      };
+      auto run = [&](int64_t y, double from, double to) {
+        from = std::max(from, static_cast<double>(m.Left()) - 1);
+        to = std::min(to, static_cast<double>(m.Left() + m.Width()));
+        for (double x = from; x <= to; ++x) {
+          if (keep(x, static_cast<double>(y))) {
+            m.Pixel(static_cast<int64_t>(x), y, Mask::kThin);
+          }
+        }
+      };
+      for (int64_t y = first; y < last; ++y) {
+        double lo, hi, innerLo, innerHi;
+        if (!e.Row(y, &lo, &hi, &innerLo, &innerHi)) continue;
+        if (innerLo > innerHi) {
+          run(y, lo, hi);
+        } else {
+          run(y, lo, innerLo - 1);
+          run(y, innerHi + 1, hi);
+        }
       }
-      QPainterPath path;
-      path.arcMoveTo(box, startDegrees);
-      path.arcTo(box, startDegrees, spanDegrees);
-      if (kind == Figure::kChord) path.closeSubpath();
-      p.drawPath(path);
+      if (kind == Figure::kChord && !cut.whole) {
+        m.Line({std::floor(cut.p.x), std::floor(cut.p.y)},
+               {std::floor(cut.q.x), std::floor(cut.q.y)}, Mask::kThin, true);
+      }
       return;
     }
+    case Figure::kPolygon:
+      for (size_t i = 0; i < count; ++i) {
+        const CanvasPoint& a = points[i];
+        const CanvasPoint& b = points[(i + 1) % count];
+        m.Line({Whole(a.x), Whole(a.y)}, {Whole(b.x), Whole(b.y)}, Mask::kThin);
+      }
+      return;
   }
 }
 
-QPainterPath Canvas::FigureSpec::Outline() const {
-  const QRectF box(Box());
-  QPainterPath path;
+// A wide pen sweeps a disc along the outline through the pixel corners of the one-pixel
+// outline; a segment that covers the whole mask ends the work.
+void Canvas::FigureSpec::MarkWide(Mask& m, double radius) const {
+  auto centre = [](double x, double y) { return CanvasPoint{x, y}; };
+  std::vector<CanvasPoint> path;
+  bool closed = true;
   switch (kind) {
-    case Figure::kRectangle:
-      path.addRect(box);
+    case Figure::kRectangle: {
+      const double l = static_cast<double>(Edge(left)), r = static_cast<double>(Edge(right) - 1);
+      const double t = static_cast<double>(Edge(top)), b = static_cast<double>(Edge(bottom) - 1);
+      path = {centre(l, t), centre(r, t), centre(r, b), centre(l, b)};
+      break;
+    }
+    case Figure::kPolygon:
+      for (size_t i = 0; i < count; ++i)
+        path.push_back(centre(Whole(points[i].x), Whole(points[i].y)));
       break;
     case Figure::kEllipse:
-      path.addEllipse(box);
-      break;
-    case Figure::kPolygon:
-      path.addPolygon(points);
-      path.closeSubpath();
-      break;
     case Figure::kChord:
-    case Figure::kArc:
-      if (spanDegrees >= 360) {
-        path.addEllipse(box);
-        break;
+    case Figure::kArc: {
+      const EllipseRows e(left, top, right, bottom);
+      const Sweep s = kind == Figure::kEllipse ? Sweep{} : RaySweep(e);
+      closed = kind != Figure::kArc || s.span >= 2 * kPi;
+      // Segments short enough to stay within a quarter pixel of the curve.
+      const double a = e.InnerA(), b = e.InnerB();
+      const double steps = std::clamp(std::ceil(s.span * std::sqrt(2 * std::max(a, b)) / 2) + 8,
+                                      8.0, double{1 << 20});
+      // Points by the ellipse's parameter, which runs the same way as the direction.
+      auto parameter = [&](double direction) {
+        return std::atan2(std::sin(direction) * std::max(a, 1e-9),
+                          std::cos(direction) * std::max(b, 1e-9));
+      };
+      const double from = s.span >= 2 * kPi ? 0 : parameter(s.from);
+      double span = s.span >= 2 * kPi ? 2 * kPi : parameter(s.from + s.span) - from;
+      if (s.span < 2 * kPi && span <= 0) span += 2 * kPi;
+      const auto n = static_cast<int64_t>(steps);
+      path.reserve(static_cast<size_t>(n) + 1);
+      for (int64_t i = 0; i <= n; ++i) {
+        const double p = from + span * static_cast<double>(i) / static_cast<double>(n);
+        path.push_back({e.CentreX() - 0.5 + a * std::cos(p), e.CentreY() - 0.5 - b * std::sin(p)});
       }
-      path.arcMoveTo(box, startDegrees);
-      path.arcTo(box, startDegrees, spanDegrees);
-      if (kind == Figure::kChord) path.closeSubpath();
       break;
-  }
-  return path;
-}
-
-namespace {
-
-double DistanceToSegment(QPointF p, QPointF a, QPointF b) {
-  const QPointF d = b - a;
-  const double length2 = QPointF::dotProduct(d, d);
-  const double t =
-      length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / length2, 0.0, 1.0) : 0.0;
-  const QPointF off = p - (a + t * d);
-  return std::hypot(off.x(), off.y());
-}
-
-// True when the pen's disc swept along a to b covers the whole box.
-bool Covers(QPointF a, QPointF b, const QRectF& box, double radius) {
-  for (QPointF corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
-    if (DistanceToSegment(corner, a, b) > radius) return false;
-  }
-  return true;
-}
-
-// A wide pen sweeps a disc along the outline, so the outline is drawn as round-ended segments
-// one by one: the painter's own wide outlines leave the middle of a small figure empty.
-// Segments too far away are skipped, and one that covers everything ends the work.
-void StrokeWide(QPainter& p, const QPainterPath& outline, const QRectF& visible, int width) {
-  const double reach = width / 2.0 + 1;
-  for (const QPolygonF& part : outline.toSubpathPolygons()) {
-    for (int i = 1; i < part.size(); ++i) {
-      const QPointF a = part[i - 1], b = part[i];
-      const bool near = std::max(a.x(), b.x()) + reach >= visible.left() &&
-                        std::min(a.x(), b.x()) - reach <= visible.right() &&
-                        std::max(a.y(), b.y()) + reach >= visible.top() &&
-                        std::min(a.y(), b.y()) - reach <= visible.bottom();
-      if (!near) continue;
-      p.drawLine(a, b);
-      if (Covers(a, b, visible, width / 2.0 - 2)) return;
     }
   }
+  const size_t segments = closed ? path.size() : path.size() - 1;
+  for (size_t i = 0; i < segments; ++i) {
+    const CanvasPoint& p = path[i];
+    const CanvasPoint& q = path[(i + 1) % path.size()];
+    const bool near = std::max(p.x, q.x) + radius + 1 >= m.Left() &&
+                      std::min(p.x, q.x) - radius - 1 <= m.Left() + m.Width() &&
+                      std::max(p.y, q.y) + radius + 1 >= m.Top() &&
+                      std::min(p.y, q.y) - radius - 1 <= m.Top() + m.Height();
+    if (!near) continue;
+    m.Capsule(p, q, radius, Mask::kWide);
+    if (m.CoveredBy(p, q, radius)) return;
+  }
 }
 
-}  // namespace
-
-Canvas::Canvas() : image_(std::make_unique<QImage>()), scratch_(std::make_unique<QImage>()) {}
+Canvas::Canvas() = default;
 
 Canvas::~Canvas() = default;
 
-const QImage& Canvas::Image() const {
+const Bitmap& Canvas::Image() const {
   MakeCurrent();
-  return *image_;
+  return image_;
 }
 
 int Canvas::Width() const {
-  return image_->width();
+  return image_.Width();
 }
 
 int Canvas::Height() const {
-  return image_->height();
-}
-
-// The bitmap's rows for one drawing operation: taking them copies the bitmap first if the
-// window holds a copy of it, once rather than for every row.
-Canvas::Rows Canvas::WritableRows() const {
-  return {image_->bits(), static_cast<ptrdiff_t>(image_->bytesPerLine())};
+  return image_.Height();
 }
 
 void Canvas::SetSize(int width, int height) {
   MakeCurrent();  // a waiting cursor stays on the old pixels
-  if (width <= 0 || height <= 0) {
-    *image_ = QImage();
-    return;
-  }
-  QImage next(width, height, QImage::Format_RGB32);
-  if (next.isNull()) {
-    *image_ = QImage();
-    return;
-  }
-  next.fill(qRgb(255, 255, 255));
-  std::swap(*image_, next);
+  Bitmap old;
+  std::swap(old, image_);
+  if (!image_.Allocate(width, height)) return;
   FillRect(0, 0, width, height);
-  if (!next.isNull()) {
-    QPainter p(image_.get());
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(0, 0, next);
-  }
+  const int w = std::min(width, old.Width()), h = std::min(height, old.Height());
+  for (int y = 0; y < h; ++y) std::copy_n(old.Row(y), w, image_.MutableRow(y));
 }
 
 void Canvas::SetPenWidth(int width) {
@@ -339,81 +712,51 @@ void Canvas::LineTo(double x, double y) {
   const CanvasPoint ends[2] = {penPos_, {Whole(x), Whole(y)}};
   if (penWidth_ <= 1) {  // the turtle's usual line, without the polyline's set-up
     MakeCurrent();
-    if (!image_->isNull()) ThinLine(QPointF(ends[0].x, ends[0].y), QPointF(ends[1].x, ends[1].y));
+    if (!image_.IsNull()) ThinLine(ends[0], ends[1]);
   } else {
     DrawSegments(ends, 2);
   }
   penPos_ = ends[1];
 }
 
-// One-pixel lines are stepped here rather than by the painter, whose one-pixel lines leave
-// out the last pixel in its own drawing order, which is the start of some lines.
-void Canvas::ThinLine(QPointF a, QPointF b) {
-  if (InsideLimit(a) && InsideLimit(b)) {
-    // Whole coordinates already: no rounding needed.
-    Step(static_cast<int64_t>(a.x()), static_cast<int64_t>(a.y()), static_cast<int64_t>(b.x()),
-         static_cast<int64_t>(b.y()));
-  } else if (ClipToLimit(a, b)) {
-    Step(std::llround(a.x()), std::llround(a.y()), std::llround(b.x()), std::llround(b.y()));
-  }
-}
-
-// Steps from (x0, y0) toward (x1, y1) along the major axis, leaving out the end point; the
-// minor offset of step i is the exact one rounded half up, (2 |minor| i + steps) div
-// (2 steps), kept as a quotient and remainder. Only the steps whose major coordinate lies on
-// the bitmap are visited; pixels are written straight into the rows.
-void Canvas::Step(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
-  const int64_t dx = x1 - x0, dy = y1 - y0;
-  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
-  const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-  const int64_t steps = std::llabs(major);
-  if (steps == 0) return;
-  const int64_t majorStep = major < 0 ? -1 : 1, minorStep = minor < 0 ? -1 : 1;
-  const int64_t majorStart = xMajor ? x0 : y0, minorStart = xMajor ? y0 : x0;
-  const int64_t majorSize = xMajor ? Width() : Height(), minorSize = xMajor ? Height() : Width();
-  const int64_t first =
-      std::max<int64_t>(majorStep > 0 ? -majorStart : majorStart - (majorSize - 1), 0);
-  const int64_t last =
-      std::min<int64_t>(majorStep > 0 ? majorSize - 1 - majorStart : majorStart, steps - 1);
-  if (first > last) return;
-  const int64_t twoSteps = 2 * steps, twoMinor = 2 * std::llabs(minor);
-  const int64_t start = twoMinor * first + steps;
-  int64_t offset = start / twoSteps, rest = start % twoSteps;
+// Pixels are written straight into the rows.
+void Canvas::ThinLine(CanvasPoint a, CanvasPoint b) {
   const bool exclusive = penMode_ == pmXor;
-  const QRgb rgb = exclusive ? ToRgb(penColour_) & 0xFFFFFF : ToRgb(penColour_);
-  const Rows rows = WritableRows();
-  for (int64_t i = first; i <= last; ++i) {
-    const int64_t m = majorStart + majorStep * i, n = minorStart + minorStep * offset;
-    if (n >= 0 && n < minorSize) {
-      QRgb* dst = xMajor ? rows.Row(static_cast<int>(n)) + m : rows.Row(static_cast<int>(m)) + n;
-      *dst = exclusive ? *dst ^ rgb : rgb;
-    }
-    rest += twoMinor;
-    if (rest >= twoSteps) {
-      rest -= twoSteps;
-      ++offset;
-    }
-  }
+  const uint32_t pen = PixelOfColour(penColour_);
+  const uint32_t bits = pen & 0xFFFFFF;
+  uint32_t* base = image_.MutableRow(0);
+  const int64_t w = Width();
+  ThinSegment(a, b, 0, 0, w, Height(), [=](int64_t x, int64_t y) {
+    uint32_t& dst = base[y * w + x];
+    dst = exclusive ? dst ^ bits : pen;
+  });
 }
 
 void Canvas::DrawSegments(const CanvasPoint* points, size_t count) {
   MakeCurrent();
-  if (image_->isNull() || count < 2) return;
+  if (image_.IsNull() || count < 2) return;
   if (penWidth_ <= 1) {
     for (size_t i = 1; i < count; ++i) {
-      ThinLine(QPointF(Whole(points[i - 1].x), Whole(points[i - 1].y)),
-               QPointF(Whole(points[i].x), Whole(points[i].y)));
+      ThinLine({Whole(points[i - 1].x), Whole(points[i - 1].y)},
+               {Whole(points[i].x), Whole(points[i].y)});
     }
     return;
   }
-  QPainter p(image_.get());
-  p.setPen(DrawnPen(QColor(ToRgb(penColour_)), penWidth_));
-  p.setCompositionMode(penMode_ == pmXor ? QPainter::RasterOp_SourceXorDestination
-                                         : QPainter::CompositionMode_Source);
+  // Each segment is a stroke of its own with round ends, as a pen draws it.
+  const double radius = std::min(penWidth_, kMaxDrawnPenWidth) / 2.0;
   for (size_t i = 1; i < count; ++i) {
-    QPointF a(Whole(points[i - 1].x), Whole(points[i - 1].y));
-    QPointF b(Whole(points[i].x), Whole(points[i].y));
-    if ((InsideLimit(a) && InsideLimit(b)) || ClipToLimit(a, b)) p.drawLine(a, b);
+    const CanvasPoint a{Whole(points[i - 1].x), Whole(points[i - 1].y)};
+    const CanvasPoint b{Whole(points[i].x), Whole(points[i].y)};
+    const double l = std::max(0.0, std::min(a.x, b.x) - radius - 1);
+    const double t = std::max(0.0, std::min(a.y, b.y) - radius - 1);
+    const double r = std::min<double>(Width(), std::max(a.x, b.x) + radius + 1);
+    const double btm = std::min<double>(Height(), std::max(a.y, b.y) + radius + 1);
+    if (!(r > l && btm > t)) continue;
+    Mask m(scratch_, static_cast<int>(l), static_cast<int>(t), static_cast<int>(std::ceil(r)),
+           static_cast<int>(std::ceil(btm)));
+    if (m.Empty()) continue;
+    m.Capsule(a, b, radius, Mask::kWide);
+    ApplyMask(m, false);
   }
 }
 
@@ -422,61 +765,37 @@ void Canvas::Polyline(const CanvasPoint* points, size_t count) {
 }
 
 void Canvas::Rectangle(double x1, double y1, double x2, double y2) {
-  FigureSpec f(Figure::kRectangle, x1, y1, x2, y2);
-  DrawFigure(f);
+  DrawFigure(FigureSpec(Figure::kRectangle, x1, y1, x2, y2));
 }
 
 void Canvas::Ellipse(double x1, double y1, double x2, double y2) {
-  FigureSpec f(Figure::kEllipse, x1, y1, x2, y2);
-  DrawFigure(f);
+  DrawFigure(FigureSpec(Figure::kEllipse, x1, y1, x2, y2));
 }
-
-namespace {
-
-// The counterclockwise sweep of a chord or arc from the ray through (x3, y3) to the ray
-// through (x4, y4), as angles of the ellipse's parameter (what the painter's arcs take).
-void ArcAngles(double left, double top, double right, double bottom, double x3, double y3,
-               double x4, double y4, double* start, double* span) {
-  const double cx = (left + right) / 2, cy = (top + bottom) / 2;
-  const double a = (right - left) / 2, b = (bottom - top) / 2;
-  auto angle = [&](double x, double y) { return std::atan2(-(y - cy) / b, (x - cx) / a); };
-  const double from = angle(Clamped(x3), Clamped(y3)) * kDegrees;
-  const double to = angle(Clamped(x4), Clamped(y4)) * kDegrees;
-  double sweep = std::fmod(to - from, 360.0);
-  if (sweep <= 0) sweep += 360;  // equal rays: the whole ellipse
-  *start = from;
-  *span = sweep;
-}
-
-}  // namespace
 
 void Canvas::Chord(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                    double y4) {
   FigureSpec f(Figure::kChord, x1, y1, x2, y2);
-  if (f.right <= f.left || f.bottom <= f.top) return;
-  ArcAngles(f.left, f.top, f.right, f.bottom, x3, y3, x4, y4, &f.startDegrees, &f.spanDegrees);
+  f.ray1 = {Whole(x3), Whole(y3)};
+  f.ray2 = {Whole(x4), Whole(y4)};
   DrawFigure(f);
 }
 
 void Canvas::Arc(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                  double y4) {
   FigureSpec f(Figure::kArc, x1, y1, x2, y2);
+  f.ray1 = {Whole(x3), Whole(y3)};
+  f.ray2 = {Whole(x4), Whole(y4)};
   f.filled = false;
-  if (f.right <= f.left || f.bottom <= f.top) return;
-  ArcAngles(f.left, f.top, f.right, f.bottom, x3, y3, x4, y4, &f.startDegrees, &f.spanDegrees);
   DrawFigure(f);
 }
 
 void Canvas::Polygon(const CanvasPoint* points, size_t count) {
   if (count < 2) return;
-  FigureSpec f(Figure::kPolygon);
-  f.points.reserve(static_cast<qsizetype>(count));
-  f.left = f.top = kCoordLimit;
-  f.right = f.bottom = -kCoordLimit;
+  FigureSpec f(Figure::kPolygon, points, count);
+  f.left = f.top = kFar;
+  f.right = f.bottom = -kFar;
   for (size_t i = 0; i < count; ++i) {
-    const CanvasPoint& pt = points[i];
-    const double x = Clamped(pt.x), y = Clamped(pt.y);
-    f.points.append(QPointF(x, y));
+    const double x = Whole(points[i].x), y = Whole(points[i].y);
     f.left = std::min(f.left, x);
     f.right = std::max(f.right, x + 1);
     f.top = std::min(f.top, y);
@@ -485,93 +804,70 @@ void Canvas::Polygon(const CanvasPoint* points, size_t count) {
   DrawFigure(f);
 }
 
-// Draws the figure into a mask of its part of the bitmap (brush and pen marked apart, as a
-// copy-mode drawing), then applies the mask with the pen mode and the brush's hatch. The
-// brush covers the inside as a one-pixel pen leaves it; a wider pen is laid over it.
+// Marks the figure over its part of the bitmap, then applies the marks with the pen mode and
+// the brush's hatch: the brush covers the inside as a one-pixel pen leaves it, and a wider
+// pen is laid over it.
 void Canvas::DrawFigure(const FigureSpec& f) {
   MakeCurrent();
-  if (image_->isNull() || f.right <= f.left || f.bottom <= f.top) return;
+  if (image_.IsNull() || f.right <= f.left || f.bottom <= f.top) return;
   const int width = std::min(penWidth_, kMaxDrawnPenWidth);
   const double margin = width / 2 + 2;
-  const int left = static_cast<int>(std::max(0.0, f.left - margin));
-  const int top = static_cast<int>(std::max(0.0, f.top - margin));
-  const int right = static_cast<int>(std::min<double>(Width(), f.right + margin));
-  const int bottom = static_cast<int>(std::min<double>(Height(), f.bottom + margin));
+  const double left = std::max(0.0, f.left - margin);
+  const double top = std::max(0.0, f.top - margin);
+  const double right = std::min<double>(Width(), f.right + margin);
+  const double bottom = std::min<double>(Height(), f.bottom + margin);
   if (right <= left || bottom <= top) return;
-  const int w = right - left, h = bottom - top;
-  QImage* mask = Scratch(w, h);
-  if (mask == nullptr) return;
-  {
-    QPainter p(mask);
-    p.setClipRect(0, 0, w, h);
-    p.translate(-left, -top);
-    const bool brush = f.filled && brushStyle_ != bsClear;
-    p.setBrush(brush ? QBrush(QColor(kMaskBrush)) : QBrush(Qt::NoBrush));
-    if (width <= 1) {
-      p.setPen(DrawnPen(QColor(kMaskPen), width));
-      f.Draw(p);
-    } else {
-      if (brush) {
-        p.setPen(DrawnPen(QColor(Qt::black), 1));
-        f.Draw(p);
-      }
-      p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
-      p.setPen(DrawnPen(QColor(kMaskPen), width));
-      StrokeWide(p, f.Outline(), QRectF(left, top, right - left, bottom - top), width);
-    }
-  }
-  ApplyMask(*mask, w, h, left, top);
+  Mask m(scratch_, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+         static_cast<int>(bottom));
+  if (m.Empty()) return;
+  const bool fill = f.filled && brushStyle_ != bsClear;
+  if (fill) f.MarkFill(m);
+  f.MarkOutline(m);
+  if (width > 1) f.MarkWide(m, width / 2.0);
+  ApplyMask(m, fill);
 }
 
-QImage* Canvas::Scratch(int width, int height) {
-  if (scratch_->width() < width || scratch_->height() < height) {
-    *scratch_ = QImage(std::max(width, scratch_->width()), std::max(height, scratch_->height()),
-                       QImage::Format_RGB32);
-    if (scratch_->isNull()) return nullptr;
-  }
-  for (int y = 0; y < height; ++y) {
-    std::fill_n(reinterpret_cast<QRgb*>(scratch_->scanLine(y)), width, QRgb{0});
-  }
-  return scratch_.get();
-}
-
-void Canvas::ApplyMask(const QImage& mask, int width, int height, int left, int top) {
+void Canvas::ApplyMask(const Mask& m, bool fill) {
   const bool exclusive = penMode_ == pmXor;
-  const QRgb brush = ToRgb(brushColour_) & (exclusive ? 0xFFFFFF : 0xFFFFFFFF);
-  const QRgb pen = ToRgb(penColour_) & (exclusive ? 0xFFFFFF : 0xFFFFFFFF);
-  const Rows rows = WritableRows();
-  for (int y = 0; y < height; ++y) {
+  const bool wide = std::min(penWidth_, kMaxDrawnPenWidth) > 1;
+  const uint32_t brush = PixelOfColour(brushColour_), pen = PixelOfColour(penColour_);
+  const uint32_t brushBits = brush & 0xFFFFFF, penBits = pen & 0xFFFFFF;
+  for (int j = 0; j < m.Height(); ++j) {
+    const int y = m.Top() + j;
     // The hatch of this row: bit i covers the columns that are i modulo 8.
-    const unsigned hatch = HatchRow(brushStyle_, top + y);
-    const auto* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-    QRgb* dst = rows.Row(top + y) + left;
-    for (int x = 0; x < width; ++x) {
-      if (m[x] == 0) continue;
-      if ((m[x] & 0xFF) != 0 && ((hatch >> ((left + x) & 7)) & 1) != 0) {
-        dst[x] = exclusive ? dst[x] ^ brush : brush;
+    const unsigned hatch = fill ? HatchRow(brushStyle_, y) : 0;
+    const uint8_t* row = m.Row(j);
+    uint32_t* dst = image_.MutableRow(y) + m.Left();
+    for (int i = 0; i < m.Width(); ++i) {
+      const uint8_t k = row[i];
+      if (k == 0) continue;
+      const bool inside = (k & (Mask::kFill | Mask::kThin)) == Mask::kFill;
+      if (inside && ((hatch >> ((m.Left() + i) & 7)) & 1) != 0) {
+        dst[i] = exclusive ? dst[i] ^ brushBits : brush;
       }
-      if ((m[x] & 0xFF00) != 0) dst[x] = exclusive ? dst[x] ^ pen : pen;
+      if ((k & (wide ? Mask::kWide : Mask::kThin)) != 0) {
+        dst[i] = exclusive ? dst[i] ^ penBits : pen;
+      }
     }
   }
 }
 
 void Canvas::FillRect(double x1, double y1, double x2, double y2) {
   MakeCurrent();
-  if (image_->isNull() || brushStyle_ == bsClear) return;
-  double l, r, t, b;
-  FillSpan(Clamped(x1), Clamped(x2), &l, &r);
-  FillSpan(Clamped(y1), Clamped(y2), &t, &b);
-  const int left = static_cast<int>(std::max(0.0, l));
-  const int right = static_cast<int>(std::min<double>(Width(), r));
-  const int top = static_cast<int>(std::max(0.0, t));
-  const int bottom = static_cast<int>(std::min<double>(Height(), b));
-  const QRgb rgb = ToRgb(brushColour_);
-  const Rows rows = WritableRows();
+  if (image_.IsNull() || brushStyle_ == bsClear) return;
+  int64_t l, r, t, b;
+  FillSpan(Edge(x1), Edge(x2), &l, &r);
+  FillSpan(Edge(y1), Edge(y2), &t, &b);
+  const int left = static_cast<int>(std::max<int64_t>(0, l));
+  const int right = static_cast<int>(std::min<int64_t>(Width(), r));
+  const int top = static_cast<int>(std::max<int64_t>(0, t));
+  const int bottom = static_cast<int>(std::min<int64_t>(Height(), b));
+  const uint32_t colour = PixelOfColour(brushColour_);
   for (int y = top; y < bottom; ++y) {
     const unsigned hatch = HatchRow(brushStyle_, y);
-    QRgb* dst = rows.Row(y);
+    uint32_t* dst = image_.MutableRow(y);
     for (int x = left; x < right; ++x) {
-      if (((hatch >> (x & 7)) & 1) != 0) dst[x] = rgb;
+      if (((hatch >> (x & 7)) & 1) != 0) dst[x] = colour;
     }
   }
 }
@@ -580,22 +876,13 @@ void Canvas::SetPixel(double x, double y, uint32_t colour) {
   MakeCurrent();
   const double px = Whole(x), py = Whole(y);
   if (px < 0 || py < 0 || px >= Width() || py >= Height()) return;
-  image_->setPixel(static_cast<int>(px), static_cast<int>(py), ToRgb(colour));
+  image_.MutableRow(static_cast<int>(py))[static_cast<int>(px)] = PixelOfColour(colour);
 }
 
 uint32_t Canvas::Pixel(int x, int y) const {
   MakeCurrent();
   if (x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
-  return FromRgb(image_->pixel(x, y));
-}
-
-void Canvas::StretchDraw(double x1, double y1, double x2, double y2, const QImage& picture) {
-  MakeCurrent();
-  if (image_->isNull() || picture.isNull()) return;
-  QPainter p(image_.get());
-  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  const int l = ClampedInt(x1), t = ClampedInt(y1);
-  p.drawImage(QRect(l, t, ClampedInt(x2) - l, ClampedInt(y2) - t), picture);
+  return ColourOfPixel(image_.Row(y)[x]);
 }
 
 void Canvas::ToggleXorFigure(const XorFigure& figure) {
@@ -653,11 +940,10 @@ void Canvas::ApplyXorFigure(const WaitingFigure& w) {
   w.figure.cover(w.figure, &mask);
   const int left = static_cast<int>(w.figure.x) - XorMask::kSide / 2;
   const int top = static_cast<int>(w.figure.y) - XorMask::kSide / 2;
-  const QRgb bits = ToRgb(w.brushColour) & 0xFFFFFF;
-  const Rows rows = WritableRows();
+  const uint32_t bits = PixelOfColour(w.brushColour) & 0xFFFFFF;
   for (int j = std::max(0, -top); j < XorMask::kSide && top + j < Height(); ++j) {
     const unsigned hatch = HatchRow(w.brushStyle, top + j);
-    QRgb* dst = rows.Row(top + j);
+    uint32_t* dst = image_.MutableRow(top + j);
     for (uint32_t row = mask.rows[j]; row != 0; row &= row - 1) {
       const int x = left + __builtin_ctz(row);
       if (x >= 0 && x < Width() && ((hatch >> (x & 7)) & 1) != 0) dst[x] ^= bits;

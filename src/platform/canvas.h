@@ -22,9 +22,22 @@
 //   brush colour and leave the pixels between the lines as they were.
 //
 // Coordinates are canvas pixels (origin top left, y downward) given as doubles and truncated
-// toward zero when drawn. Any double is accepted: NaN counts as 0, lines are clipped to the
-// bitmap in floating point (so far-away points keep the line's direction), and the corners
-// of other figures are clamped to +-kCoordLimit.
+// toward zero when drawn. Any double is accepted: NaN counts as 0, and far-away points keep
+// every figure's shape on the bitmap (lines are stepped in exact integers, or clipped in
+// floating point when even those would overflow; curves and fills are computed in floating
+// point), so a figure's outline and its fill always agree.
+//
+// Where a figure's pixels lie: the ellipse of a box (X1, Y1, X2, Y2) is the same for Ellipse,
+// Chord and Arc. Each of its rows is the run of pixels whose centres lie inside the ellipse
+// that touches the box's edges (at least the middle pixel or two); its outline is the part of
+// each row not covered by both the row above and the row below. A chord is the part of that
+// ellipse on the arc's side of the straight line between the points where the rays meet the
+// ellipse (outlined by the ellipse's outline and that line), an arc the ellipse's outline
+// between the rays. Polygons fill the pixels whose centres lie inside by the odd-even rule
+// and are outlined through the vertices' pixels. A wide pen covers the pixels whose centres
+// lie within half its width of the outline through the pixels' top-left corners (a centre
+// on the stroke's edge counts on the bottom and right side only, so an n-pixel pen covers n
+// pixels across).
 //
 // Exclusive-or figures (the turtle cursor) may be drawn late: a figure drawn again at the
 // same place with the same brush while its first drawing still waits cancels it, so a cursor
@@ -35,11 +48,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
+#include <vector>
 
-class QImage;
-class QPointF;
+#include "platform/bitmap.h"
 
 namespace zamiro {
 
@@ -64,7 +76,8 @@ struct CanvasPoint {
 };
 
 constexpr uint32_t kWhite = 0xFFFFFF;
-// Corners of figures other than lines are clamped to this distance from the origin.
+// Exclusive-or figures whose square lies within this distance from the origin are drawn from
+// their cover; farther ones (only a bitmap that large could show them) by their routine.
 constexpr double kCoordLimit = 1 << 21;
 // The widest pen that is drawn: wider pens draw 255 pixels wide (the width the turtle keeps,
 // and pw reports, stays as set). A wide line costs its length times the width plus a round
@@ -115,7 +128,7 @@ class Canvas {
   Canvas& operator=(const Canvas&) = delete;
 
   // The bitmap, made current. A fresh canvas is 0x0 and draws nothing.
-  const QImage& Image() const;
+  const Bitmap& Image() const;
   int Width() const;
   int Height() const;
   // Resizes the bitmap, keeping the pixels at their positions (cropped when it shrinks) and
@@ -151,8 +164,6 @@ class Canvas {
   void SetPixel(double x, double y, uint32_t colour);
   // The colour of a pixel; 0 outside the bitmap.
   uint32_t Pixel(int x, int y) const;
-  // Draws `picture` scaled into the box, without smoothing.
-  void StretchDraw(double x1, double y1, double x2, double y2, const QImage& picture);
 
   // Draws `figure` with the brush by exclusive-or: each pixel of its cover on the bitmap where
   // the brush's hatch covers it becomes pixel ^ brush colour, so drawing it twice restores
@@ -166,20 +177,12 @@ class Canvas {
  private:
   enum class Figure { kRectangle, kEllipse, kChord, kArc, kPolygon };
   struct FigureSpec;
+  class Mask;
   void DrawFigure(const FigureSpec& f);
-  struct Rows {
-    unsigned char* base;
-    ptrdiff_t bytesPerLine;
-    uint32_t* Row(int y) const { return reinterpret_cast<uint32_t*>(base + y * bytesPerLine); }
-  };
-  // Const for MakeCurrent's sake: the bitmap is held by pointer.
-  Rows WritableRows() const;
-  // A cleared mask of at least the size, kept from figure to figure.
-  QImage* Scratch(int width, int height);
-  void ApplyMask(const QImage& mask, int width, int height, int left, int top);
+  // Applies a figure's marks; `fill` says whether its brush is drawn.
+  void ApplyMask(const Mask& mask, bool fill);
   void DrawSegments(const CanvasPoint* points, size_t count);
-  void ThinLine(QPointF a, QPointF b);
-  void Step(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+  void ThinLine(CanvasPoint a, CanvasPoint b);
   // A figure with the brush and pen width it was drawn with (the width can move the
   // painter's pixels of `draw`).
   struct WaitingFigure {
@@ -196,8 +199,8 @@ class Canvas {
   bool SquareCovered(const XorFigure& f, bool* onBitmap) const;
   void DrawXorFigureAsDrawn(const WaitingFigure& w);
 
-  std::unique_ptr<QImage> image_;
-  std::unique_ptr<QImage> scratch_;  // where figures are drawn before they are applied
+  Bitmap image_;
+  std::vector<uint8_t> scratch_;  // a figure's mask, kept from figure to figure
   uint32_t penColour_ = 0;
   int penWidth_ = 1;
   TPenMode penMode_ = pmCopy;

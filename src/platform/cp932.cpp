@@ -1,12 +1,12 @@
 #include "platform/cp932.h"
 
-#include <iconv.h>
-
-#include <cerrno>
-#include <stdexcept>
+#include <algorithm>
+#include <cstdint>
 
 namespace zamiro {
 namespace {
+
+#include "platform/cp932_table.inc"
 
 bool IsAscii(std::string_view s) {
   for (unsigned char c : s) {
@@ -15,47 +15,61 @@ bool IsAscii(std::string_view s) {
   return true;
 }
 
-// One converter per thread and direction: iconv handles keep shift state and are not shared.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-      throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
-    }
-  }
-  ~Converter() { iconv_close(cd_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
+// The code point of a lead and trail byte, or 0.
+uint32_t DoubleByte(unsigned char lead, unsigned char trail) {
+  if (trail < 0x40) return 0;
+  const int row = lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
+  return kDoubleByte[row][trail - 0x40];
+}
 
-  // Converts `in`; on a sequence it cannot convert, calls skip(rest) which returns the number of
-  // input bytes to pass over and appends its replacement to the output.
-  template <typename Skip>
-  std::string Run(std::string_view in, Skip skip) {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    std::string out;
-    out.reserve(in.size() * 3 / 2 + 8);
-    char* src = const_cast<char*>(in.data());
-    size_t left = in.size();
-    char buf[1024];
-    while (left > 0) {
-      char* dst = buf;
-      size_t room = sizeof buf;
-      size_t r = iconv(cd_, &src, &left, &dst, &room);
-      out.append(buf, static_cast<size_t>(dst - buf));
-      if (r == static_cast<size_t>(-1)) {
-        if (errno == E2BIG) continue;
-        size_t n = skip(std::string_view(src, left), out);
-        src += n;
-        left -= n;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-      }
-    }
-    return out;
-  }
+// The bytes of a code point from U+0080, or 0 when code page 932 does not hold it.
+unsigned BytesOf(uint32_t cp) {
+  if (cp > 0xFFFF) return 0;
+  const auto* end = kFromUnicode + sizeof kFromUnicode / sizeof kFromUnicode[0];
+  const auto* found = std::lower_bound(
+      kFromUnicode, end, cp, [](const uint16_t* entry, uint32_t v) { return entry[0] < v; });
+  return found != end && (*found)[0] == cp ? (*found)[1] : 0;
+}
 
- private:
-  iconv_t cd_;
-};
+void AppendUtf8(uint32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | cp >> 6);
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | cp >> 12);
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The valid UTF-8 sequence at the start of `s`: its length and code point, or 0.
+size_t DecodeUtf8(std::string_view s, uint32_t* cp) {
+  const unsigned char c = static_cast<unsigned char>(s[0]);
+  size_t n;
+  uint32_t min;
+  if (c < 0x80) {
+    *cp = c;
+    return 1;
+  } else if ((c & 0xE0) == 0xC0) {
+    n = 2, min = 0x80, *cp = c & 0x1F;
+  } else if ((c & 0xF0) == 0xE0) {
+    n = 3, min = 0x800, *cp = c & 0x0F;
+  } else if ((c & 0xF8) == 0xF0) {
+    n = 4, min = 0x10000, *cp = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    const unsigned char t = static_cast<unsigned char>(s[k]);
+    if ((t & 0xC0) != 0x80) return 0;
+    *cp = (*cp << 6) | (t & 0x3F);
+  }
+  if (*cp < min || *cp > 0x10FFFF || (*cp >= 0xD800 && *cp <= 0xDFFF)) return 0;
+  return n;
+}
 
 size_t Utf8SequenceLength(std::string_view s) {
   unsigned char c = static_cast<unsigned char>(s[0]);
@@ -69,35 +83,15 @@ size_t Utf8SequenceLength(std::string_view s) {
 
 }  // namespace
 
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsLeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 bool IsValidUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t n;
-    unsigned min;
-    unsigned cp;
-    if ((c & 0xE0) == 0xC0) {
-      n = 2, min = 0x80, cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      n = 3, min = 0x800, cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      n = 4, min = 0x10000, cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + n > s.size()) return false;
-    for (size_t k = 1; k < n; ++k) {
-      unsigned char t = static_cast<unsigned char>(s[i + k]);
-      if ((t & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (t & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  uint32_t cp;
+  for (size_t i = 0; i < s.size();) {
+    const size_t n = DecodeUtf8(s.substr(i), &cp);
+    if (n == 0) return false;
     i += n;
   }
   return true;
@@ -105,22 +99,58 @@ bool IsValidUtf8(std::string_view s) {
 
 std::string Utf8ToCp932(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
-  thread_local Converter conv("CP932", "UTF-8");
-  return conv.Run(utf8, [](std::string_view rest, std::string& out) {
-    out.push_back(kUnmappableByte);
-    return Utf8SequenceLength(rest);
-  });
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    uint32_t cp;
+    const size_t n = DecodeUtf8(utf8.substr(i), &cp);
+    if (n == 0) {  // not UTF-8: one unmappable character for the bytes of one sequence
+      out.push_back(kUnmappableByte);
+      i += Utf8SequenceLength(utf8.substr(i));
+      continue;
+    }
+    i += n;
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+      continue;
+    }
+    const unsigned bytes = BytesOf(cp);
+    if (bytes == 0) {
+      out.push_back(kUnmappableByte);
+    } else if (bytes < 0x100) {
+      out.push_back(static_cast<char>(bytes));
+    } else {
+      out.push_back(static_cast<char>(bytes >> 8));
+      out.push_back(static_cast<char>(bytes & 0xFF));
+    }
+  }
+  return out;
 }
 
 std::string Cp932ToUtf8(std::string_view sjis) {
   if (IsAscii(sjis)) return std::string(sjis);
-  thread_local Converter conv("UTF-8", "CP932");
-  return conv.Run(sjis, [](std::string_view, std::string& out) {
-    out.append("\xEF\xBF\xBD");
-    return size_t{1};
-  });
+  std::string out;
+  out.reserve(sjis.size() * 3 / 2 + 8);
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(sjis[i]);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    uint32_t cp = 0;
+    if (IsLeadByte(c) && i + 1 < sjis.size()) {
+      cp = DoubleByte(c, static_cast<unsigned char>(sjis[i + 1]));
+      if (cp != 0) ++i;
+    } else {
+      cp = kSingleByte[c - 0x80];
+    }
+    AppendUtf8(cp != 0 ? cp : 0xFFFD, out);  // a byte that forms no character: U+FFFD
+  }
+  return out;
 }
 
-std::string Sjis(std::string_view utf8) { return Utf8ToCp932(utf8); }
+std::string Sjis(std::string_view utf8) {
+  return Utf8ToCp932(utf8);
+}
 
 }  // namespace zamiro

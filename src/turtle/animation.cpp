@@ -1,9 +1,9 @@
 #include "turtle/animation.h"
 
-#include <QImage>
-#include <QRect>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "interp/context.h"
 #include "interp/executor.h"
@@ -22,16 +22,35 @@ int ClampToInt(double v) {
 }
 
 // What any frame of the motion may draw on: the box of its ends, widened by the cursor and
-// the pen, within the bitmap.
-QRect MotionArea(const TurtlePose& from, const TurtlePose& to, int penWidth, int width,
-                 int height) {
+// the pen, within the bitmap, with its pixels before the first frame.
+struct MotionArea {
+  int left = 0, top = 0, right = -1, bottom = -1;  // inclusive; empty when right < left
+  std::vector<uint32_t> before;
+
+  bool Empty() const { return right < left || bottom < top; }
+  void Save(const Canvas& canvas) {
+    before.clear();
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = left; x <= right; ++x) before.push_back(canvas.Pixel(x, y));
+    }
+  }
+  void Restore(Canvas& canvas) const {
+    size_t i = 0;
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = left; x <= right; ++x) canvas.SetPixel(x, y, before[i++]);
+    }
+  }
+};
+
+MotionArea AreaOf(const TurtlePose& from, const TurtlePose& to, int penWidth, int width,
+                  int height) {
   const int reach = std::max(kCursorReach, std::min(penWidth, kMaxDrawnPenWidth) / 2 + 2);
-  const int left = std::max(0, std::min(ClampToInt(from.x), ClampToInt(to.x)) - reach);
-  const int top = std::max(0, std::min(ClampToInt(from.y), ClampToInt(to.y)) - reach);
-  const int right = std::min(width - 1, std::max(ClampToInt(from.x), ClampToInt(to.x)) + reach);
-  const int bottom = std::min(height - 1, std::max(ClampToInt(from.y), ClampToInt(to.y)) + reach);
-  if (left > right || top > bottom) return QRect();
-  return QRect(QPoint(left, top), QPoint(right, bottom));
+  MotionArea a;
+  a.left = std::max(0, std::min(ClampToInt(from.x), ClampToInt(to.x)) - reach);
+  a.top = std::max(0, std::min(ClampToInt(from.y), ClampToInt(to.y)) - reach);
+  a.right = std::min(width - 1, std::max(ClampToInt(from.x), ClampToInt(to.x)) + reach);
+  a.bottom = std::min(height - 1, std::max(ClampToInt(from.y), ClampToInt(to.y)) + reach);
+  return a;
 }
 
 TurtlePose Between(const TurtlePose& from, const TurtlePose& to, double turn, double f) {
@@ -54,24 +73,26 @@ void AnimateMotion(InterpreterContext& c, TurtlePose from, TurtlePose to, double
   const double ms = visible ? MotionMillis(c.pacing.Speed(), distance, shown ? turn : 0) : 0;
   const int frames = std::max(1, static_cast<int>(std::ceil(ms / kFrameMillis)));
 
-  QImage before;  // the motion's area before its first frame, without the cursor
-  QRect area;
+  MotionArea area;  // the motion's area before its first frame, without the cursor
+  bool saved = false;
   {
     PictureStep s(c);
     EraseTurtleCursor(s.picture, s.canvas);
     if (frames > 1) {
-      area = MotionArea(from, to, s.turtle.penWidth, s.canvas.Width(), s.canvas.Height());
-      if (!area.isEmpty()) before = s.canvas.Image().copy(area);
+      area = AreaOf(from, to, s.turtle.penWidth, s.canvas.Width(), s.canvas.Height());
+      if (!area.Empty()) {
+        area.Save(s.canvas);
+        saved = true;
+      }
     }
   }
   const auto cancelled = [&c] { return Cancelled(c); };
   for (int k = 1; k <= frames; ++k) {
     {
       PictureStep s(c);
-      if (!before.isNull() && k > 1) {
+      if (saved && k > 1) {
         // The previous frame's line and cursor go; this frame draws them afresh.
-        s.canvas.StretchDraw(area.left(), area.top(), area.left() + area.width(),
-                             area.top() + area.height(), before);
+        area.Restore(s.canvas);
         s.picture.cursorDrawn = false;
       }
       const TurtlePose p =

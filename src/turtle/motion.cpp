@@ -12,8 +12,6 @@
 namespace zamiro {
 namespace {
 
-constexpr double kAnglePi = 3.14159265358979;  // the decimal literal headings have always used
-
 double Radians(double degrees) {
   return degrees * kAnglePi * (1.0 / 180);
 }

@@ -7,11 +7,10 @@
 #include <unordered_map>
 
 #include "interp/context.h"
+#include "values/complex.h"
 
 namespace zamiro {
 namespace {
-
-constexpr double kAnglePi = 3.14159265358979;  // the decimal literal headings have always used
 
 // Cursor offsets: dx(a, r) = trunc(sin(a * pi / 180) * r), dy likewise with the cosine.
 double CursorDx(double a, double r) {

@@ -15,7 +15,6 @@
 namespace zamiro {
 namespace {
 
-constexpr double kAnglePi = 3.14159265358979;  // the decimal literal, as headings use
 
 enum Fn {
   fnComplex, fnSin, fnCos, fnTan, fnAsin, fnAcos, fnAtan, fnAtan2, fnPow, fnLog, fnLog10, fnExp,
@@ -49,13 +48,21 @@ constexpr FunctionRow kFunctions[] = {
 };
 // clang-format on
 
+}  // namespace
+
+std::vector<std::pair<const char*, const char*>> BuiltinFunctionNames() {
+  std::vector<std::pair<const char*, const char*>> names;
+  for (const FunctionRow& row : kFunctions) names.emplace_back(row.english, row.japanese);
+  return names;
+}
+
+namespace {
+
 class FunctionTable {
  public:
   FunctionTable() {
     for (const FunctionRow& row : kFunctions) {
-      std::string en(row.english);
-      for (char& ch : en) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      english_.emplace(en, &row);
+      english_.emplace(FoldedName(row.english), &row);
       if (row.japanese != nullptr) japanese_.emplace(Sjis(row.japanese), &row);
     }
   }

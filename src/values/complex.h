@@ -3,6 +3,10 @@
 
 namespace zamiro {
 
+// Pi as the decimal literal that degrees have always been turned into radians with: headings,
+// the turtle cursor and towards agree to the last bit.
+constexpr double kAnglePi = 3.14159265358979;
+
 struct Complex {
   double re = 0.0;
   double im = 0.0;

@@ -10,6 +10,7 @@
 #include "interp/texts.h"
 #include "lexer/lexer.h"
 #include "lexer/lines.h"
+#include "platform/system.h"
 #include "values/values.h"
 
 namespace zamiro {
@@ -34,24 +35,6 @@ std::unique_ptr<TVarList> NewRecord(InterpreterContext& c, const char* name) {
 // release them all the time.
 constexpr size_t kSpareRecords = 64;
 
-// The memory the system can still give without swapping, from /proc/meminfo; unknown: none
-// is assumed to be missing.
-size_t AvailableBytes() {
-  std::FILE* f = std::fopen("/proc/meminfo", "r");
-  if (f == nullptr) return SIZE_MAX;
-  char line[128];
-  size_t kb = SIZE_MAX / 1024;
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    unsigned long long value = 0;
-    if (std::sscanf(line, "MemAvailable: %llu kB", &value) == 1) {
-      kb = static_cast<size_t>(value);
-      break;
-    }
-  }
-  std::fclose(f);
-  return kb * 1024;
-}
-
 // Growing an array by a large step first asks whether the memory is there: where the system
 // promises memory it does not have, running out ends the process instead of failing the
 // allocation, and a message is better than that.
@@ -59,7 +42,7 @@ bool GrowthFits(size_t oldCount, size_t newCount) {
   constexpr size_t kCheckedStep = size_t{1} << 20;  // elements
   if (newCount <= oldCount || newCount - oldCount < kCheckedStep) return true;
   size_t bytes = (newCount - oldCount) * sizeof(Complex);
-  return bytes <= AvailableBytes() / 2;
+  return bytes <= AvailableMemoryBytes() / 2;
 }
 
 void Resize(InterpreterContext& c, TVarList& v, size_t count) {
@@ -118,8 +101,7 @@ std::unique_ptr<TVarList> SwapLocalVars(InterpreterContext& c, std::unique_ptr<T
 
 const char* InternName(InterpreterContext& c, const char* name) {
   // Folded byte by byte as CompareNoCase folds, so that names equal to it share one key.
-  std::string key(name);
-  for (char& b : key) b = static_cast<char>(FoldByte(b));
+  std::string key = FoldedName(name);
   auto found = c.names.find(key);
   if (found == c.names.end()) found = c.names.insert(std::move(key)).first;
   return found->c_str();

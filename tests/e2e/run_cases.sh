@@ -8,6 +8,9 @@
 #   NAME.args    extra arguments, one line, word-split by the shell; @DIR@ is the cases folder
 #                and @TMP@ a fresh temporary folder
 #   NAME.check   optional shell script run afterwards with TMP and DIR set; must exit 0
+#   NAME.web.out, NAME.web.err, NAME.web.status
+#                what the WebAssembly build (ZAMIRO_RUN ending in .js) gives instead, where
+#                its platform differs (it holds far fewer nested calls)
 # Usage: run_cases.sh ZAMIRO_RUN CASES_DIR [NAME...]
 set -u
 bin=$1
@@ -31,10 +34,12 @@ for name in $names; do
   # message of the program.
   sed -e '/^==[0-9]*==WARNING: ASan is ignoring requested __asan_handle_no_return/,+2d' \
     "$tmp/raw.err" >"$tmp/err"
-  [ -f "$dir/$name.out" ] && cp "$dir/$name.out" "$tmp/want.out" || : >"$tmp/want.out"
-  [ -f "$dir/$name.err" ] && cp "$dir/$name.err" "$tmp/want.err" || : >"$tmp/want.err"
-  if [ -f "$dir/$name.status" ]; then
-    want_status=$(cat "$dir/$name.status")
+  want=$name
+  case $bin in *.js) [ -f "$dir/$name.web.out" ] || [ -f "$dir/$name.web.err" ] && want=$name.web ;; esac
+  [ -f "$dir/$want.out" ] && cp "$dir/$want.out" "$tmp/want.out" || : >"$tmp/want.out"
+  [ -f "$dir/$want.err" ] && cp "$dir/$want.err" "$tmp/want.err" || : >"$tmp/want.err"
+  if [ -f "$dir/$want.status" ]; then
+    want_status=$(cat "$dir/$want.status")
   elif [ -s "$tmp/want.err" ]; then
     want_status=1
   else

@@ -26,6 +26,7 @@
 
 #include "app/about_box.h"
 #include "app/app_setup.h"
+#include "app/picture_link.h"
 #include "app/picture_view.h"
 #include "app/procedure_editor.h"
 #include "app/run_controls.h"
@@ -105,9 +106,9 @@ class MainWindowTest : public QObject {
   }
 
   // The picture's pixel, read under its lock.
-  QRgb Pixel(int x, int y) {
+  uint32_t Pixel(int x, int y) {  // 0x00BBGGRR
     std::lock_guard<std::mutex> lock(form->Context().picture.mutex);
-    return form->Context().picture.canvas.Image().pixel(x, y);
+    return form->Context().picture.canvas.Pixel(x, y);
   }
 
   zamiro::TurtleState Turtle() {
@@ -118,9 +119,12 @@ class MainWindowTest : public QObject {
   // Dark pixels of the picture's column x from row y0 up to row y1 (inclusive).
   int DarkInColumn(int x, int y0, int y1) {
     std::lock_guard<std::mutex> lock(form->Context().picture.mutex);
-    const QImage& image = form->Context().picture.canvas.Image();
+    const zamiro::Canvas& canvas = form->Context().picture.canvas;
     int n = 0;
-    for (int y = y1; y <= y0; ++y) n += qGray(image.pixel(x, y)) < 64;
+    for (int y = y1; y <= y0; ++y) {
+      const uint32_t p = canvas.Pixel(x, y);
+      n += (p & 0xFF) < 64 && (p >> 8 & 0xFF) < 64 && (p >> 16 & 0xFF) < 64;
+    }
     return n;
   }
 
@@ -229,7 +233,7 @@ class MainWindowTest : public QObject {
       QTest::qWait(20);
     }
     QCOMPARE(DarkInColumn(233, 137, 37), 100);
-    QCOMPARE(qGray(Pixel(233, 36)), 255);  // and no further
+    QCOMPARE(Pixel(233, 36), 0xFFFFFFu);  // and no further
     lengths.remove(0);
     QVERIFY2(lengths.size() >= 5, qPrintable(QString::number(lengths.size())));
     // The status line named the statement while it ran, and clears when the program is done.
@@ -411,7 +415,7 @@ class MainWindowTest : public QObject {
     // Drawn once (an even number of exclusive-or draws would cancel out): dark pixels at the
     // centre of the image, which is the panel less its bevel.
     std::lock_guard<std::mutex> lock(form->Context().picture.mutex);
-    const QImage& image = form->Context().picture.canvas.Image();
+    const QImage image = zamiro::PictureImage(form->Context());
     QCOMPARE(image.size(), QSize(469, 277));
     QVERIFY(qGray(image.pixel(233, 137 + 8)) < 64);
   }
@@ -421,7 +425,7 @@ class MainWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(OutputHas("1"), kWaitMs);
     auto pixel = [&](int x, int y) {
       std::lock_guard<std::mutex> lock(form->Context().picture.mutex);
-      return form->Context().picture.canvas.Image().pixel(x, y);
+      return zamiro::PictureImage(form->Context()).pixel(x, y);
     };
     QCOMPARE(qGray(pixel(33, 30)), 0);  // on the line (233 - 200, 137 - 100 - 7)
     form->resize(form->width() + 100, form->height() + 60);
@@ -684,7 +688,7 @@ class MainWindowTest : public QObject {
 
   int PictureDarkPixels() {
     std::lock_guard<std::mutex> lock(form->Context().picture.mutex);
-    return DarkPixels(form->Context().picture.canvas.Image());
+    return DarkPixels(zamiro::PictureImage(form->Context()));
   }
 
   void aResizeOrAnErrorLeavesExactlyOneCursor() {
@@ -699,7 +703,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(PictureDarkPixels(), oneCursor);
     {
       std::lock_guard<std::mutex> lock(form->Context().picture.mutex);
-      const QImage& image = form->Context().picture.canvas.Image();
+      const QImage image = zamiro::PictureImage(form->Context());
       QVERIFY(qGray(image.pixel(254, 152 + 8)) < 64);   // at the new centre
       QVERIFY(qGray(image.pixel(233, 137 + 8)) > 192);  // none at the first one
     }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -67,7 +66,9 @@ TEST(Canvas, AFreshCanvasIsWhiteWithTheDefaultPenAndBrush) {
   EXPECT_EQ(f.k.PenMode(), pmCopy);
   EXPECT_EQ(f.k.BrushColour(), kWhite);
   EXPECT_EQ(f.k.BrushStyle(), bsSolid);
-  EXPECT_EQ(f.k.Image().format(), QImage::Format_RGB32);
+  // 32-bit 0xFFRRGGBB pixels in unpadded rows, as the desktop paints them.
+  EXPECT_EQ(f.k.Image().Row(0)[0], 0xFFFFFFFFu);
+  EXPECT_EQ(f.k.Image().BytesPerLine(), 5 * 4);
 }
 
 TEST(Canvas, ALineIncludesItsStartAndLeavesOutItsEnd) {
@@ -421,7 +422,7 @@ TEST(Canvas, ResizingKeepsPixelsAndFillsTheNewAreaWithTheBrush) {
   f.k.SetSize(7, 4);
   EXPECT_EQ(f.k.Pixel(6, 0), kWhite);  // no brush: the new area is white
   f.k.SetSize(0, 4);
-  EXPECT_TRUE(f.k.Image().isNull());
+  EXPECT_TRUE(f.k.Image().IsNull());
   f.k.MoveTo(0, 0);
   f.k.LineTo(5, 5);  // a 0x0 canvas draws nothing
   f.k.Ellipse(0, 0, 5, 5);
@@ -500,15 +501,6 @@ TEST(Canvas, AVeryWidePenIsDrawnAtTheBound) {
   f.k.SetBrushColour(kRed);
   f.k.Ellipse(0, 0, 5, 5);
   EXPECT_EQ(Count(f.k, kBlack), 30 * 20);
-}
-
-TEST(Canvas, StretchDrawScalesWithoutSmoothing) {
-  Fresh src(2, 1);
-  src.k.SetPixel(0, 0, kRed);
-  Fresh f(8, 4);
-  f.k.StretchDraw(0, 0, 8, 4, src.k.Image());
-  EXPECT_EQ(Rows(f.k, kRed, 0, 0, 7, 3), "####....\n####....\n####....\n####....\n");
-  EXPECT_EQ(Count(f.k, kWhite), 16);
 }
 
 // ---- One-pixel lines, against their formula ----
@@ -622,10 +614,10 @@ TEST(Canvas, AnExclusiveOrFigureCombinesTheBrushWhereItsHatchCovers) {
 TEST(Canvas, AFigureDrawnAgainWhileItWaitsTouchesNoPixel) {
   Fresh f(40, 40);
   PaintBackground(f.k);
-  const QImage before = f.k.Image();
-  const qint64 key = f.k.Image().cacheKey();
+  const Bitmap before = f.k.Image();
+  const uint64_t revision = f.k.Image().Revision();
   for (int i = 0; i < 10; ++i) f.k.ToggleXorFigure(Plus(20, 20));
-  EXPECT_EQ(f.k.Image().cacheKey(), key);  // never written
+  EXPECT_EQ(f.k.Image().Revision(), revision);  // never written
   EXPECT_EQ(f.k.Image(), before);
   f.k.ToggleXorFigure(Plus(20, 20));
   EXPECT_NE(f.k.Image(), before);  // reading makes it current
@@ -686,6 +678,93 @@ TEST(Canvas, WaitingFiguresGiveTheSamePicturesAsDrawingAtOnce) {
     EXPECT_EQ(k[0].Image(), k[1].Image());
     EXPECT_EQ(k[0].Image(), k[2].Image());
   }
+}
+
+}  // namespace
+}  // namespace zamiro
+
+namespace zamiro {
+namespace {
+
+// ---- Figures of the same box, and figures reaching far beyond the bitmap ----
+
+// A chord is cut from the same ellipse as Ellipse draws: on its arc's side of the cut, every
+// pixel is the ellipse's, up to the box's right and bottom edges.
+TEST(Canvas, AChordReachesTheEdgesOfItsEllipse) {
+  const struct {
+    double x3, y3, x4, y4;  // rays through the box's corners
+    bool (*onArcSide)(int x, int y);
+  } halves[] = {
+      {13, 29, 13, 0, [](int x, int) { return x > 13; }},  // the right half
+      {0, 15, 29, 15, [](int, int y) { return y > 15; }},  // the bottom half
+      {29, 15, 0, 15, [](int, int y) { return y < 15; }},  // the top half
+  };
+  for (const auto& h : halves) {
+    Fresh ellipse(30, 30), chord(30, 30);
+    for (Fresh* f : {&ellipse, &chord}) f->k.SetBrushColour(kRed);
+    ellipse.k.Ellipse(3, 4, 24, 27);  // columns 3 to 23, rows 4 to 26
+    chord.k.Chord(3, 4, 24, 27, h.x3, h.y3, h.x4, h.y4);
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 30; ++x) {
+        if (!h.onArcSide(x, y)) continue;
+        ASSERT_EQ(chord.k.Pixel(x, y), ellipse.k.Pixel(x, y)) << x << "," << y << " " << h.x3;
+      }
+    }
+  }
+  // The cut is the straight line: the right half's is column 13 from row 4 to 26.
+  Fresh chord(30, 30);
+  chord.k.SetBrushColour(kRed);
+  chord.k.Chord(3, 4, 24, 27, 13, 29, 13, 0);
+  std::string column = ".\n";
+  for (int y = 4; y <= 26; ++y) column += "#\n";
+  EXPECT_EQ(Rows(chord.k, kBlack, 13, 3, 13, 27), column + ".\n");
+  EXPECT_EQ(chord.k.Pixel(23, 15), kBlack);  // the ellipse's rightmost column
+  EXPECT_EQ(chord.k.Pixel(12, 15), kWhite);
+}
+
+// Every row of a polygon whose far vertices are up to 1e300 pixels away: the outline's
+// pixels enclose the fill's exactly, with no gap and nothing outside, along the top edge's
+// slope of one half.
+TEST(Canvas, AFarVertexPolygonsOutlineAndFillAgree) {
+  for (double far : {1e3, 3e6, 1e9, 1e15, 1e300}) {
+    Fresh f(40, 30);
+    f.k.SetBrushColour(kRed);
+    // The top edge runs from (2, 2) with a slope of one half; the left edge is column 2.
+    const CanvasPoint points[] = {
+        {2, 2}, {2 * far + 2, far + 2}, {2 * far + 2, 3 * far}, {2, 3 * far}};
+    f.k.Polygon(points, 4);
+    for (int y = 3; y < 30; ++y) {
+      std::string row;
+      for (int x = 0; x < 40; ++x) {
+        const uint32_t p = f.k.Pixel(x, y);
+        row += p == kBlack ? '#' : p == kRed ? 'R' : p == kWhite ? '.' : '?';
+      }
+      // The left edge on column 2, the brush up to the top edge's two pixels of the row.
+      std::string want;
+      for (int x = 0; x < 40; ++x) {
+        want += x == 2 ? '#' : x < 2 ? '.' : x <= 2 * y - 4 ? 'R' : x <= 2 * y - 2 ? '#' : '.';
+      }
+      ASSERT_EQ(row, want) << far << " row " << y;
+    }
+  }
+}
+
+// A polygon of many points (a circle of 100,000) is filled like any other.
+TEST(Canvas, APolygonOfManyPointsIsFilled) {
+  constexpr size_t kPoints = 100000;
+  std::vector<CanvasPoint> circle;
+  for (size_t i = 0; i < kPoints; ++i) {
+    const double a = 2 * 3.14159265358979323846 * static_cast<double>(i) / kPoints;
+    circle.push_back({std::trunc(50 + 40 * std::cos(a)), std::trunc(50 + 40 * std::sin(a))});
+  }
+  Fresh f(100, 100);
+  f.k.SetBrushColour(kRed);
+  f.k.Polygon(circle.data(), circle.size());
+  EXPECT_EQ(f.k.Pixel(50, 50), kRed);
+  EXPECT_EQ(f.k.Pixel(20, 50), kRed);
+  EXPECT_EQ(f.k.Pixel(50, 85), kRed);
+  EXPECT_EQ(f.k.Pixel(5, 5), kWhite);
+  EXPECT_GT(Count(f.k, kRed), 4500);  // about pi 39^2
 }
 
 }  // namespace

@@ -303,24 +303,27 @@ TEST(Tokenizer, OverlongFullWidthNumberIsCutWithAMessage) {
             "[エラー 無視します] Top Level の 1 行 141 列の数は長すぎるので 63 文字で切りました");
 }
 
-TEST(CompareNoCase, FoldsEveryByteAToZ) {
+TEST(CompareNoCase, FoldsSingleByteLettersOnly) {
   EXPECT_EQ(CompareNoCase("Square", "SQUARE"), 0);
   EXPECT_EQ(CompareNoCase("a", "c"), -2);
   EXPECT_GT(CompareNoCase("b", "A"), 0);
   EXPECT_LT(CompareNoCase("ab", "abc"), 0);
   // Bytes compare unsigned: a double-byte character sorts after every ASCII letter.
   EXPECT_GT(CompareNoCase(Sjis("星").c_str(), "SQUARE"), 0);
-  // "ッ" (83 62) and "ィ" (83 42) differ only as b and B do.
-  EXPECT_EQ(CompareNoCase(Sjis("ッ").c_str(), Sjis("ィ").c_str()), 0);
+  // "ッ" (83 62) and "ィ" (83 42) differ only as b and B do, but a second byte is no letter.
+  EXPECT_GT(CompareNoCase(Sjis("ッ").c_str(), Sjis("ィ").c_str()), 0);
+  EXPECT_EQ(CompareNoCase(Sjis("aッb").c_str(), Sjis("Aッb").c_str()), 0);
+  EXPECT_NE(CompareNoCase(Sjis("aッb").c_str(), Sjis("aィb").c_str()), 0);
   EXPECT_NE(CompareNoCase(Sjis("ア").c_str(), Sjis("イ").c_str()), 0);
 }
 
-TEST(UpperCopy, FoldsSecondBytesToo) {
+TEST(UpperCopy, KeepsTheSecondBytesOfCharacters) {
   char out[16];
   UpperCopy("to Sq_1", out);
   EXPECT_STREQ(out, "TO SQ_1");
-  UpperCopy(Sjis("ッ").c_str(), out);
-  EXPECT_STREQ(out, Sjis("ィ").c_str());
+  UpperCopy(Sjis("ッaテスト").c_str(), out);
+  EXPECT_STREQ(out, Sjis("ッAテスト").c_str());
+  EXPECT_EQ(FoldedName(Sjis("てじゅんは テストb")), Sjis("てじゅんは テストB"));
 }
 
 TEST(MapWideNumberChar, MapsTheCharactersOfFullWidthNumbers) {

@@ -2,7 +2,6 @@
 // the picture's pixels and through the turtle queries.
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <cmath>
 #include <random>
 #include <string>
@@ -200,7 +199,7 @@ TEST(TurtleCursor, TheFastCursorIsTheFourFiguresDrawnOneByOne) {
       figures.SetXorDrawing(XorDrawing::kByDrawing);
       PrepareForCursor(fast, 60, 50, b);
       PrepareForCursor(figures, 60, 50, b);
-      const QImage before = fast.Image();
+      const Bitmap before = fast.Image();
       for (double h : headings) {
         const TurtleState t = At(p[0], p[1], h);
         DrawTurtleCursor(t, fast);
@@ -830,7 +829,7 @@ TEST(Threads, TheWindowCanResizeWhileTheInterpreterDraws) {
   for (int i = 0; i < 300; ++i) {
     FormResize(c, 300 + i % 7, 200 + i % 5, 298 + i % 7, 198 + i % 5);
     std::lock_guard<std::mutex> lock(c.picture.mutex);
-    ASSERT_EQ(c.picture.canvas.Image().width(), 300 + i % 7);  // no one else resizes
+    ASSERT_EQ(c.picture.canvas.Image().Width(), 300 + i % 7);  // no one else resizes
   }
   thread.Join();
   EXPECT_TRUE(host.messages.empty());

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -173,14 +172,14 @@ TEST(MotionPacing, WaitsEndOnTheirSignal) {
 
 // The picture after a program at full speed, and at はやい with the number of frames it
 // showed.
-QImage Drawn(RunSpeed speed, const std::string& program, uint64_t* frames) {
+Bitmap Drawn(RunSpeed speed, const std::string& program, uint64_t* frames) {
   Session s;
   FormResize(s.c, 201, 161, 199, 159);
   s.c.pacing.SetSpeed(speed);
   const uint64_t before = s.c.picture.changes.load();
   s.Run({program});
   *frames = s.c.picture.changes.load() - before;
-  return s.c.picture.canvas.Image().copy();
+  return s.c.picture.canvas.Image();
 }
 
 TEST(AnimatedMotion, EndsWithTheSamePictureAsFullSpeedAfterManyFrames) {
@@ -189,8 +188,8 @@ TEST(AnimatedMotion, EndsWithTheSamePictureAsFullSpeedAfterManyFrames) {
       "setx -50 sety 70 setpw 1 ht fd 20 rt 45 st lt 400";
   uint64_t fastFrames = 0;
   uint64_t shownFrames = 0;
-  const QImage fast = Drawn(RunSpeed::kFastest, program, &fastFrames);
-  const QImage shown = Drawn(RunSpeed::kFast, program, &shownFrames);
+  const Bitmap fast = Drawn(RunSpeed::kFastest, program, &fastFrames);
+  const Bitmap shown = Drawn(RunSpeed::kFast, program, &shownFrames);
   EXPECT_TRUE(fast == shown);
   EXPECT_GT(shownFrames, fastFrames + 40);
 }

@@ -1,0 +1,125 @@
+// The web row of make bench: each program in Chromium's page (the WebAssembly core on its
+// worker thread), through Node.js (build-web/zamiro-run.js) and through the native
+// build/zamiro-run, side by side; the best of several runs each.
+// Usage: node bench/web_bench.js OUT.md   (from the repository root, after make and
+// make build-web; puppeteer-core from tests/web)
+'use strict';
+const { spawn, spawnSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+const root = path.resolve(__dirname, '..');
+const puppeteer = require(path.join(root, 'tests/web/node_modules/puppeteer-core'));
+const progs = path.join(root, 'bench/programs');
+const outFile = process.argv[2] || path.join(root, 'build/bench/web.md');
+const kRuns = 5;
+
+const benches = [
+  ['loop', 'make "s :s + 1, 1,000,000 times'],
+  ['fib', 'fib 24 (150,049 calls)'],
+  // repeat 100 [make "x down 1000] (bench/programs/down100x1000.logo) is left out: 1,000
+  // nested calls are beyond the web build's nesting bound.
+  ['draw_hidden', '200,000 x (fd 1 rt 1), turtle hidden'],
+];
+
+function best(times) { return Math.min(...times); }
+
+function timeCommand(cmd, args) {
+  const times = [];
+  for (let i = 0; i < kRuns; i++) {
+    const t0 = process.hrtime.bigint();
+    const r = spawnSync(cmd, args, { stdio: ['ignore', 'ignore', 'inherit'] });
+    // 1: the program showed a message (the web build's nesting bound); still timed.
+    if (r.status !== 0 && r.status !== 1) throw new Error(`${cmd} ${args.join(' ')} ended with ${r.status}`);
+    times.push(Number(process.hrtime.bigint() - t0) / 1e9);
+  }
+  return best(times);
+}
+
+// Splits a program into its procedure blocks (loaded as a program file through 開く) and its
+// command lines (typed and entered).
+function splitProgram(text) {
+  const lines = text.split('\n').filter((l) => l !== '');
+  const blocks = [];
+  const commands = [];
+  let inBlock = false;
+  for (const line of lines) {
+    if (/^to /i.test(line)) inBlock = true;
+    (inBlock ? blocks : commands).push(line);
+    if (/^end$/i.test(line)) inBlock = false;
+  }
+  return { blocks, commands };
+}
+
+// Seconds from Enter on the program's command line to the output of the line after it in the
+// page; the page shows output at display rate, so a run is known to within a frame.
+async function timeInPage(browser, url, name) {
+  const { blocks, commands } = splitProgram(fs.readFileSync(path.join(progs, `${name}.logo`), 'utf8'));
+  const times = [];
+  for (let i = 0; i < kRuns; i++) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 800 });
+    await page.goto(url);
+    await page.waitForFunction(() => document.body.dataset.ready === '1', { timeout: 30000 });
+    if (blocks.length) {
+      const file = path.join(os.tmpdir(), `zamiro-bench-${process.pid}.lgo`);
+      fs.writeFileSync(file, blocks.join('\r\n') + '\r\n');
+      await (await page.$('#open-file')).uploadFile(file);
+      fs.unlinkSync(file);
+    }
+    await page.click('#command');
+    await page.keyboard.type(commands.join(' '));
+    // The program's line, then a line that marks its end (it runs also after a message).
+    const t0 = process.hrtime.bigint();
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('print 424242');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(
+        () => document.getElementById('output').value.split('\n').includes('424242'),
+        { timeout: 120000, polling: 'raf' });
+    const seconds = Number(process.hrtime.bigint() - t0) / 1e9;
+    times.push(seconds);
+    await page.close();
+  }
+  return best(times);
+}
+
+(async () => {
+  const serve = spawn(process.execPath, [path.join(root, 'src/web/serve.js'),
+                                         path.join(root, 'build-web/site'), '0'],
+                      { stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = await new Promise((resolve) => serve.stdout.on('data', (d) => {
+    const m = /http:\/\/localhost:\d+\//.exec(String(d));
+    if (m) resolve(m[0]);
+  }));
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'zamiro-bench-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, userDataDir,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+  const rows = [];
+  try {
+    for (const [name, title] of benches) {
+      const prog = path.join(progs, `${name}.logo`);
+      const native = timeCommand(path.join(root, 'build/zamiro-run'), [prog]);
+      const node = timeCommand(process.execPath, [path.join(root, 'build-web/zamiro-run.js'), prog]);
+      const chromium = await timeInPage(browser, url, name);
+      rows.push(`| ${title} | ${chromium.toFixed(3)} s | ${node.toFixed(3)} s | ` +
+                `${native.toFixed(3)} s | ${(chromium / native).toFixed(2)}x |`);
+      console.log(`web ${name} done`);
+    }
+  } finally {
+    await browser.close();
+    serve.kill();
+    fs.rmSync(userDataDir, { recursive: true, force: true });
+  }
+  fs.writeFileSync(outFile, [
+    '| work (web) | page in Chromium | zamiro-run.js in Node.js | zamiro-run | page / zamiro-run |',
+    '|---|---|---|---|---|',
+    ...rows, ''].join('\n'));
+})().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
