@@ -22,6 +22,20 @@ std::vector<std::string> GuiHost::TakeOutput() {
   return lines;
 }
 
+void GuiHost::ShowPlace(const StatementPlace& place) {
+  std::lock_guard<std::mutex> lock(outputMutex_);
+  place_ = place;
+  placeNew_ = true;
+}
+
+bool GuiHost::TakePlace(StatementPlace* place) {
+  std::lock_guard<std::mutex> lock(outputMutex_);
+  if (!placeNew_) return false;
+  *place = std::move(place_);
+  placeNew_ = false;
+  return true;
+}
+
 void GuiHost::WaitForMainThread(const std::function<void(std::function<void()>)>& post) {
   auto done = std::make_shared<bool>(false);
   auto answer = [this, done] {

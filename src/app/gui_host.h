@@ -29,9 +29,12 @@ class GuiHost : public Host {
   EditResult EditProcedure(const EditRequest& request) override;
   void Beep() override;
   void Sleep(int64_t ms) override;
+  void ShowPlace(const StatementPlace& place) override;
 
   // Main thread: the lines written since the last call, in order.
   std::vector<std::string> TakeOutput();
+  // Main thread: the place told last, when it is new since the last call.
+  bool TakePlace(StatementPlace* place);
 
   // Main thread: how message boxes and the editor are shown. Each gets a function to call with
   // its answer when the user has closed it.
@@ -53,6 +56,8 @@ class GuiHost : public Host {
   InputQueue& queue_;
   std::mutex outputMutex_;
   std::vector<std::string> output_;
+  StatementPlace place_;  // under outputMutex_
+  bool placeNew_ = false;
   std::mutex waitMutex_;
   std::condition_variable answered_;
   bool shutdown_ = false;

@@ -33,8 +33,12 @@
 #include "app/picture_link.h"
 #include "app/picture_view.h"
 #include "app/procedure_editor.h"
+#include "app/run_controls.h"
+#include "app/status_line.h"
+#include "app/variables_view.h"
 #include "interp/calls.h"
 #include "interp/program_files.h"
+#include "interp/watch.h"
 #include "platform/cp932.h"
 #include "platform/file_replace.h"
 
@@ -117,12 +121,23 @@ MainWindow::MainWindow(Options options, QWidget* parent) : QMainWindow(parent) {
   picturePanel->setMinimumSize(2, 2);
   picturePanel->installEventFilter(this);
 
+  // The status line under the picture keeps its height at every speed, so the picture never
+  // changes size (which would send the turtle home) when the speed changes.
+  auto* pictureColumn = new QWidget(central);
+  auto* pictureLayout = new QVBoxLayout(pictureColumn);
+  pictureLayout->setContentsMargins(0, 0, 0, 0);
+  pictureLayout->setSpacing(0);
+  statusLine = new StatusLine(pictureColumn);
+  statusLine->setObjectName("statusLine");
+  pictureLayout->addWidget(picturePanel, 1);
+  pictureLayout->addWidget(statusLine);
+
   // The user may widen the output; the picture takes what is left.
   splitter = new QSplitter(Qt::Horizontal, central);
   splitter->setObjectName("splitter");
   splitter->setChildrenCollapsible(false);
   splitter->addWidget(outputView);
-  splitter->addWidget(picturePanel);
+  splitter->addWidget(pictureColumn);
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
   splitter->setSizes({kOutputWidth, kPictureWidth});
@@ -137,24 +152,29 @@ MainWindow::MainWindow(Options options, QWidget* parent) : QMainWindow(parent) {
   outer->addWidget(splitter, 1);
   outer->addWidget(commandEdit);
   setCentralWidget(central);
-  buildMenus();
-
   startInterpreter(options);
+  buildMenus();
 
   pictureView = new PictureView(*ctx_, picturePanel);
   pictureView->setObjectName("pictureView");
   procedureEditor = new ProcedureEditor(this);
   procedureEditor->setObjectName("procedureEditor");
+  variablesView = new VariablesView(this);
+  // Its keys are the main window's: Esc, the speeds, 次へ and 続ける work there too.
+  variablesView->addActions(runMenu->actions());
+  connect(runControls, &RunControls::speedChanged, this, &MainWindow::followSpeed);
+  connect(statusLine->stepButton, &QPushButton::clicked, runControls, &RunControls::StepOnce);
 
   central->setMinimumSize(0, 0);
   resize(kOutputWidth + splitter->handleWidth() + kPictureWidth,
-         kPictureHeight + kCommandHeight + menuBar()->sizeHint().height());
+         kPictureHeight + statusLine->height() + kCommandHeight + menuBar()->sizeHint().height());
   if (QScreen* screen = QApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
   commandEdit->setFocus();
   connect(&timer_, &QTimer::timeout, this, &MainWindow::refresh);
   timer_.start(kFrameIntervalMs);
+  followSpeed();
 }
 
 MainWindow::~MainWindow() {
@@ -174,6 +194,8 @@ void MainWindow::startInterpreter(const Options& options) {
     showProcedureEditor(request, std::move(done));
   };
   ctx_ = std::make_unique<InterpreterContext>(*host_, *queue_);
+  // The remembered speed is in force before the first statement.
+  runControls = new RunControls(ctx_->pacing, options.settingsPath, this);
   InterpreterThread::Options threadOptions;
   threadOptions.startupPauseMs = options.startupPauseMs;
   thread_ = std::make_unique<InterpreterThread>(*ctx_, threadOptions);
@@ -198,6 +220,7 @@ void MainWindow::buildMenus() {
   stopAction->setObjectName("stopAction");
   stopAction->setShortcut(QKeySequence(Qt::Key_Escape));
   stopAction->setShortcutContext(Qt::WindowShortcut);
+  runControls->AddTo(runMenu);
 
   AddExamplesMenu(menuBar(), [this](std::vector<std::string> lines) { openExample(lines); });
 
@@ -248,8 +271,9 @@ void MainWindow::enterCommandLine() {
 }
 
 void MainWindow::stopProgram() {
-  // Dropped by the queue when nothing runs, so that it cannot cost the next line.
-  queue_->RequestStop();
+  // Dropped by the queue when nothing runs, so that it cannot cost the next line; a step or a
+  // walk of the turtle that waits ends at once.
+  RequestStop(*ctx_);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -258,6 +282,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     shown_ = true;
     resizePicture();
     placeTurtleAtStart();
+    followSpeed();  // the 変数 view goes beside the window, now that it has its place
   }
 }
 
@@ -288,6 +313,30 @@ void MainWindow::refresh() {
     outputView->appendPlainText(text);
   }
   pictureView->RefreshIfChanged();
+  StatementPlace place;
+  if (host_->TakePlace(&place) && runControls->Speed() != RunSpeed::kFastest) {
+    statusLine->ShowPlace(place);
+    if (place.stepping) variablesView->ShowVariables(place);
+  }
+  statusLine->SetStepWaiting(ctx_->pacing.StepWaiting());
+}
+
+void MainWindow::followSpeed() {
+  const RunSpeed speed = runControls->Speed();
+  statusLine->SetSpeed(speed);
+  const bool stepping = speed == RunSpeed::kStep;
+  if (stepping && isVisible() && !variablesView->isVisible()) {
+    // Beside the main window, on its right, and on the screen.
+    QPoint at = frameGeometry().topRight() + QPoint(8, 0);
+    if (QScreen* screen = this->screen()) {
+      const QRect room = screen->availableGeometry();
+      at.setX(std::max(room.left(), std::min(at.x(), room.right() - variablesView->width())));
+    }
+    variablesView->move(at);
+    variablesView->show();
+  } else if (!stepping) {
+    variablesView->hide();
+  }
 }
 
 void MainWindow::showMessageBox(const QString& caption, const QString& text,
@@ -503,6 +552,7 @@ void MainWindow::shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
   timer_.stop();
+  variablesView->hide();
   ctx_->stopRequested = true;
   thread_->Terminate();
   host_->Shutdown();

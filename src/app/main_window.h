@@ -25,12 +25,18 @@ namespace zamiro {
 
 class PictureView;
 class ProcedureEditor;
+class RunControls;
+class StatusLine;
+class VariablesView;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
   struct Options {
     int startupPauseMs = 1000;  // the interpreter's wait before it beeps and reads input
+    // The ini file that keeps the user's choices (the speed); empty: none are kept and the
+    // program runs at full speed (UserSettingsPath() is the desktop program's).
+    QString settingsPath;
   };
   MainWindow();
   explicit MainWindow(Options options, QWidget* parent = nullptr);
@@ -67,6 +73,9 @@ class MainWindow : public QMainWindow {
   ProcedureEditor* procedureEditor;
   QMenu* runMenu;  // 実行: what controls the running program
   QAction* stopAction;
+  RunControls* runControls;  // the speeds and steps of the 実行 menu
+  StatusLine* statusLine;    // under the picture
+  VariablesView* variablesView;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,6 +90,7 @@ class MainWindow : public QMainWindow {
   void placeTurtleAtStart();
   void resizePicture();
   void refresh();
+  void followSpeed();
   void showMessageBox(const QString& caption, const QString& text, std::function<void()> done);
   void showErrorBox(const QString& caption, const QString& text, std::function<void(bool)> done);
   void showProcedureEditor(const EditRequest& request, std::function<void(EditResult)> done);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "interp/input_queue.h"
+#include "interp/pacing.h"
 #include "lexer/lexer.h"
 #include "lexer/lines.h"
 #include "platform/host.h"
@@ -99,6 +100,7 @@ struct InterpreterContext {
 
   // Flags and recovery.
   std::atomic<bool>& stopRequested;  // the input queue's stop request (InputQueue::RequestStop)
+  Pacing pacing;                     // the speed a watched program runs at, and its steps
   bool loadingDefinitions = false;
   bool errorShown = false;
   // The user asked to mend the last error: the editor opens there once the statement ended.

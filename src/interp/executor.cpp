@@ -11,6 +11,7 @@
 #include "interp/commands.h"
 #include "interp/errors.h"
 #include "interp/texts.h"
+#include "interp/watch.h"
 #include "platform/cp932.h"
 #include "values/values.h"
 
@@ -112,6 +113,7 @@ int ExecuteStatement(InterpreterContext& c) {
     return srNormal;
   }
   CheckStop(c);
+  if (__builtin_expect(c.pacing.Watching(), false)) StatementPoint(c);
   CheckNesting(c);
   int command = c.tok.keyword != kNotLookedUp ? c.tok.keyword : LookupCommand(c.tok.tokText);
   switch (command) {

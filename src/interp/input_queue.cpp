@@ -95,6 +95,11 @@ void InputQueue::RequestStop() {
   changed_.notify_all();
 }
 
+int32_t InputQueue::Count() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int32_t>(lines_.size());
+}
+
 bool InputQueue::WaitingForInput() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return waiting_;

@@ -25,6 +25,8 @@ class InputQueue {
   enum class WaitResult { kLine, kTask, kTerminated };
 
   void Add(std::string line);
+  // How many lines have been entered.
+  int32_t Count() const;
   void SetSupplier(Supplier supplier) { supplier_ = std::move(supplier); }
 
   // Copies line `index` (0-based) into *line, waiting until it exists. Returns kTask when a task

@@ -231,6 +231,7 @@ void InterpreterThread::Terminate() {
   // A running statement stops at its next statement or loop pass; every wait ends at once.
   ctx_.stopRequested = true;
   ctx_.inputQueue.Terminate();
+  ctx_.pacing.Wake();
 }
 
 void InterpreterThread::Join() {

@@ -107,6 +107,9 @@ void ReadChar(InterpreterContext& c);
 void NextToken(InterpreterContext& c);
 // The tokenizer itself, reading character by character through ReadChar.
 void ScanNextToken(InterpreterContext& c);
+// The token that NextToken would give from `column` and `curChar` of `line`, cut and cached
+// when new (its reports kept for later, not shown); nullptr when it cannot be cached.
+const CachedToken* PeekToken(const SourceLine& line, int32_t column, int32_t curChar);
 
 // The ASCII character of a full-width number character (lead, trail), or 0 if it is none.
 char MapWideNumberChar(unsigned char lead, unsigned char trail);

@@ -17,6 +17,8 @@ namespace {
 constexpr std::string_view kVirtualEnd = "END";
 
 void FetchFromQueue(InterpreterContext& c, std::string* line) {
+  // A watched program that waits for its next line is nowhere: the status line clears.
+  if (c.pacing.Watching() && c.inputQueue.Count() <= c.lex.lineNo) c.host.ShowPlace({});
   for (;;) {
     auto r = c.inputQueue.WaitForLine(c.lex.lineNo, line);
     if (r == InputQueue::WaitResult::kLine) return;

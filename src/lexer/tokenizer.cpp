@@ -585,6 +585,15 @@ void SavedToken::RestoreTo(TokenState& t) const {
   CopyCachedToken(*reinterpret_cast<const CachedToken*>(kept_), t);
 }
 
+const CachedToken* PeekToken(const SourceLine& line, int32_t column, int32_t curChar) {
+  LexState s;
+  s.line = &line;
+  s.column = column;
+  s.curChar = curChar;
+  int i = FindCachedToken(s);
+  return i < 0 ? nullptr : &line.tokens.tokens[static_cast<size_t>(i)];
+}
+
 void ScanNextToken(InterpreterContext& c) {
   ReaderCursor in(c);
   c.tok.keyword = kNotLookedUp;

@@ -36,6 +36,28 @@ struct EditResult {
   bool dropRestOfLine = false;     // the rest of the `to` line was part of the text
 };
 
+// One variable as the 変数 view lists it: its name and its value (of an array, the first
+// elements and the length).
+struct VariableEntry {
+  std::string name;
+  std::string value;
+};
+
+// Where a program is, told whenever it is watched (any speed but full speed): the statement
+// about to run, and while stepping its variables too. A place without a source name: the
+// interpreter waits for input.
+struct StatementPlace {
+  std::string sourceName;  // as in the messages: "Top Level" or the running procedure
+  int32_t lineNo = 0;      // as in the messages
+  int32_t column = 0;      // 1-based column of the statement's first character
+  std::string lineText;    // the whole line
+  int32_t markBegin = 0;   // the statement within lineText, as byte offsets [begin, end)
+  int32_t markEnd = 0;
+  bool stepping = false;  // it waits for the next step; the variables below are filled
+  std::vector<VariableEntry> globals;
+  std::vector<VariableEntry> locals;  // the running procedure's
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -57,6 +79,8 @@ class Host {
   virtual void Beep() {}
   // Pauses for `ms` milliseconds; returns early when the interpreter is being shut down.
   virtual void Sleep(int64_t ms) = 0;
+  // The statement about to run, while the program is watched (interpreter thread).
+  virtual void ShowPlace(const StatementPlace& place) { (void)place; }
 };
 
 }  // namespace zamiro

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "lexer/lexer.h"
+#include "turtle/animation.h"
 #include "turtle/picture.h"
 #include "turtle/turtle_commands.h"
 #include "values/values.h"
@@ -42,9 +43,41 @@ void LineOrMoveToTurtle(PictureStep& s) {
   s.canvas.LineTo(s.turtle.turtleX, s.turtle.turtleY);
 }
 
+TurtlePose PoseOf(const TurtleState& t) {
+  return {t.turtleX, t.turtleY, t.turtleHeading};
+}
+
+// A motion of a watched program: shown frame by frame from the turtle's pose to the one that
+// `change` makes of it.
+template <class Change>
+void AnimateChange(InterpreterContext& c, Change change, double turn, bool move) {
+  TurtlePose from;
+  TurtlePose to;
+  {
+    std::lock_guard<std::mutex> lock(c.picture.mutex);
+    from = PoseOf(c.turtle);
+    TurtleState t = c.turtle;
+    change(t);
+    to = PoseOf(t);
+  }
+  const MotionTrace trace = !move            ? MotionTrace::kNone
+                            : c.turtle.penUp ? MotionTrace::kPenMoved
+                                             : MotionTrace::kLine;
+  AnimateMotion(c, from, to, turn, trace);
+}
+
+// The turn a change of heading is shown as: the shorter way round.
+double ShorterTurn(double from, double to) {
+  return std::remainder(to - from, 360.0);
+}
+
 // A whole move: erase, pen to the turtle, place the turtle, line or move, redraw.
 template <class Place>
 void Move(InterpreterContext& c, Place place) {
+  if (__builtin_expect(c.pacing.Watching(), false)) {
+    AnimateChange(c, place, 0, true);
+    return;
+  }
   PictureStep s(c);
   EraseCursor(s);
   MovePenToTurtle(s);
@@ -55,6 +88,13 @@ void Move(InterpreterContext& c, Place place) {
 
 template <class Change>
 void Turn(InterpreterContext& c, Change change) {
+  if (__builtin_expect(c.pacing.Watching(), false)) {
+    TurtleState t = TurtleSnapshot(c);
+    const double from = t.turtleHeading;
+    change(t);
+    AnimateChange(c, change, ShorterTurn(from, t.turtleHeading), false);
+    return;
+  }
   PictureStep s(c);
   EraseCursor(s);
   change(s.turtle);
@@ -88,6 +128,13 @@ void TurnStatement(InterpreterContext& c, bool left) {
   }
   NextToken(c);
   const double a = Argument(c);
+  if (__builtin_expect(c.pacing.Watching(), false)) {
+    const TurtleState t = TurtleSnapshot(c);
+    TurtlePose to = PoseOf(t);
+    to.heading = left ? t.turtleHeading - a : t.turtleHeading + a;
+    AnimateMotion(c, PoseOf(t), to, left ? -a : a, MotionTrace::kNone);
+    return;
+  }
   PictureStep s(c);
   s.turtle.turtleHeading = left ? s.turtle.turtleHeading - a : s.turtle.turtleHeading + a;
   PlaceCursor(s);
@@ -116,13 +163,22 @@ void SetYStatement(InterpreterContext& c) {
 void SetXYStatement(InterpreterContext& c) {
   NextToken(c);
   const double x = Argument(c);
+  TurtlePose start;
   {
     PictureStep s(c);
     EraseCursor(s);
     MovePenToTurtle(s);
+    start = PoseOf(s.turtle);
     s.turtle.turtleX = s.turtle.centreX + x;
   }
   const double y = Argument(c);
+  if (__builtin_expect(c.pacing.Watching(), false)) {
+    // The walk goes from where the turtle stood.
+    const TurtleState t = TurtleSnapshot(c);
+    const TurtlePose to{t.turtleX, t.centreY - y, t.turtleHeading};
+    AnimateMotion(c, start, to, 0, t.penUp ? MotionTrace::kPenMoved : MotionTrace::kLine);
+    return;
+  }
   PictureStep s(c);
   s.turtle.turtleY = s.turtle.centreY - y;
   LineOrMoveToTurtle(s);

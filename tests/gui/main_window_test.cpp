@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -21,17 +22,22 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTreeWidget>
 #include <functional>
 
 #include "app/about_box.h"
-#include "app/picture_link.h"
 #include "app/app_setup.h"
+#include "app/picture_link.h"
 #include "app/picture_view.h"
 #include "app/procedure_editor.h"
+#include "app/run_controls.h"
+#include "app/status_line.h"
+#include "app/variables_view.h"
 #include "interp/program_files.h"
 #include "platform/cp932.h"
 
 using zamiro::MainWindow;
+using zamiro::RunSpeed;
 
 namespace {
 
@@ -86,6 +92,61 @@ class MainWindowTest : public QObject {
 
  private:
   std::unique_ptr<MainWindow> form;
+  std::unique_ptr<QTemporaryDir> settingsDir;
+
+  QString SettingsFile() { return settingsDir->filePath("zamiro.ini"); }
+
+  // A new window with the settings file of this test, its interpreter ready at once.
+  void Open() {
+    MainWindow::Options options;
+    options.startupPauseMs = 0;
+    options.settingsPath = SettingsFile();
+    form = std::make_unique<MainWindow>(options);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  }
+
+  // The picture's pixel, read under its lock.
+  uint32_t Pixel(int x, int y) {  // 0x00BBGGRR
+    std::lock_guard<std::mutex> lock(form->Context().picture.mutex);
+    return form->Context().picture.canvas.Pixel(x, y);
+  }
+
+  zamiro::TurtleState Turtle() {
+    std::lock_guard<std::mutex> lock(form->Context().picture.mutex);
+    return form->Context().turtle;
+  }
+
+  // Dark pixels of the picture's column x from row y0 up to row y1 (inclusive).
+  int DarkInColumn(int x, int y0, int y1) {
+    std::lock_guard<std::mutex> lock(form->Context().picture.mutex);
+    const zamiro::Canvas& canvas = form->Context().picture.canvas;
+    int n = 0;
+    for (int y = y1; y <= y0; ++y) {
+      const uint32_t p = canvas.Pixel(x, y);
+      n += (p & 0xFF) < 64 && (p >> 8 & 0xFF) < 64 && (p >> 16 & 0xFF) < 64;
+    }
+    return n;
+  }
+
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(form->commandEdit, key, modifiers);
+  }
+
+  // Waits until a step waits and the status line marks `statement`.
+  bool StepWaitsAt(const QString& where, const QString& statement) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < kWaitMs) {
+      QTest::qWait(5);
+      if (form->Context().pacing.StepWaiting() && form->statusLine->stepButton->isEnabled() &&
+          form->statusLine->Text().startsWith(where) && form->statusLine->Marked() == statement) {
+        return true;
+      }
+    }
+    qWarning() << "status:" << form->statusLine->Text() << "marked:" << form->statusLine->Marked();
+    return false;
+  }
 
   void Type(const QString& line) {
     QTextCursor end = form->commandEdit->textCursor();
@@ -103,16 +164,177 @@ class MainWindowTest : public QObject {
   void initTestCase() { zamiro::SetUpApplication(*qApp); }
 
   void init() {
-    MainWindow::Options options;
-    options.startupPauseMs = 0;
-    form = std::make_unique<MainWindow>(options);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    settingsDir = std::make_unique<QTemporaryDir>();
+    Open();
+    // The cases that follow the program at full speed, as it has always run; the watched
+    // speeds have cases of their own.
+    form->runControls->SetSpeed(RunSpeed::kFastest);
   }
 
   void cleanup() {
     form->close();
     form.reset();
+  }
+
+  void theFirstStartIsNormalAndTheChoiceSurvivesARestart() {
+    form->close();
+    form.reset();
+    settingsDir = std::make_unique<QTemporaryDir>();
+    Open();
+    QCOMPARE(form->runControls->Speed(), RunSpeed::kNormal);
+    QVERIFY(form->runControls->SpeedAction(RunSpeed::kNormal)->isChecked());
+    QCOMPARE(form->picturePanel->size(), QSize(469, 277));  // the status line is below it
+    // The 実行 menu: 停止 and the speeds on their keys.
+    QMenu* run = form->findChild<QMenu*>("runMenu");
+    QVERIFY(run != nullptr);
+    QCOMPARE(run->title(), QStringLiteral("実行"));
+    QStringList items;
+    for (QAction* a : run->actions()) {
+      if (!a->isSeparator()) items << a->text() + " " + a->shortcut().toString();
+    }
+    QCOMPARE(items, QStringList({"停止 Esc", "最速 Ctrl+1", "はやい Ctrl+2", "ふつう Ctrl+3",
+                                 "ゆっくり Ctrl+4", "1歩ずつ Ctrl+5", "次へ F10", "続ける F5"}));
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    Key(Qt::Key_4, Qt::ControlModifier);
+    QCOMPARE(form->runControls->Speed(), RunSpeed::kSlow);
+    form->close();
+    form.reset();
+    Open();
+    QCOMPARE(form->runControls->Speed(), RunSpeed::kSlow);
+    QVERIFY(form->runControls->SpeedAction(RunSpeed::kSlow)->isChecked());
+    QCOMPARE(form->Context().pacing.Speed(), RunSpeed::kSlow);
+    // Full speed, as chosen last, at the next start.
+    form->runControls->SetSpeed(RunSpeed::kFastest);
+    form->close();
+    form.reset();
+    Open();
+    QCOMPARE(form->runControls->Speed(), RunSpeed::kFastest);
+    QVERIFY(form->statusLine->Text().isEmpty());
+    QVERIFY(!form->variablesView->isVisible());
+    // A window without a settings file (a test's, a benchmark's) runs at full speed.
+    form->close();
+    form.reset();
+    MainWindow::Options options;
+    options.startupPauseMs = 0;
+    form = std::make_unique<MainWindow>(options);
+    QCOMPARE(form->runControls->Speed(), RunSpeed::kFastest);
+  }
+
+  void aLineGrowsWhileTheTurtleWalksIt() {
+    form->runControls->SetSpeed(RunSpeed::kSlow);  // fd 100 takes 1.5 seconds
+    Type(QStringLiteral("ht fd 100"));
+    // The line from the centre (233, 137) up to row 37, sampled from the picture.
+    QSet<int> lengths;
+    QStringList statuses;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < kWaitMs && DarkInColumn(233, 137, 37) < 100) {
+      lengths.insert(DarkInColumn(233, 137, 37));
+      statuses << form->statusLine->Text() + " [" + form->statusLine->Marked() + "]";
+      QTest::qWait(20);
+    }
+    QCOMPARE(DarkInColumn(233, 137, 37), 100);
+    QCOMPARE(Pixel(233, 36), 0xFFFFFFu);  // and no further
+    lengths.remove(0);
+    QVERIFY2(lengths.size() >= 5, qPrintable(QString::number(lengths.size())));
+    // The status line named the statement while it ran, and clears when the program is done.
+    QVERIFY(statuses.contains(QStringLiteral("Top Level の 1 行 4 列: ht fd 100 [fd 100]")));
+    QTRY_VERIFY_WITH_TIMEOUT(form->statusLine->Text().isEmpty(), kWaitMs);
+    QVERIFY(!form->variablesView->isVisible());
+    // A turn is shown too: the heading passes through values between.
+    form->runControls->SetSpeed(RunSpeed::kNormal);
+    Type(QStringLiteral("st rt 90"));
+    QSet<double> headings;
+    t.restart();
+    while (t.elapsed() < kWaitMs && Turtle().turtleHeading != 90) {
+      headings.insert(Turtle().turtleHeading);
+      QTest::qWait(5);
+    }
+    QCOMPARE(Turtle().turtleHeading, 90.0);
+    QVERIFY(std::count_if(headings.begin(), headings.end(),
+                          [](double h) { return h > 0 && h < 90; }) >= 2);
+  }
+
+  void steppingRunsOneStatementPerStepInProceduresAndLoops() {
+    QTemporaryDir dir;
+    QFile f(dir.filePath("sq.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("TO sq :n\r\nrepeat 2 [fd :n rt 90]\r\nEND\r\n");
+    f.close();
+    form->openProgramFile(f.fileName());
+    Type(QStringLiteral("print 0"));
+    QTRY_VERIFY_WITH_TIMEOUT(OutputHas("0"), kWaitMs);
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    Key(Qt::Key_5, Qt::ControlModifier);
+    QCOMPARE(form->runControls->Speed(), RunSpeed::kStep);
+    QVERIFY(form->variablesView->isVisible());
+    QVERIFY(form->statusLine->stepButton->isVisible());
+
+    Type(QStringLiteral("make \"k 3 sq 10 print :k"));
+    const double cy = Turtle().centreY;
+    QVERIFY(StepWaitsAt("Top Level の 2 行 1 列: make \"k 3 sq 10 print :k", "make \"k 3"));
+    QVERIFY(form->variablesView->ValueOf("K").isNull());
+    Key(Qt::Key_F10);
+    QVERIFY(StepWaitsAt("Top Level の 2 行 11 列", "sq 10"));
+    QCOMPARE(form->variablesView->ValueOf("K"), QStringLiteral("3"));
+    form->statusLine->stepButton->click();  // the button beside the status line
+    QVERIFY(StepWaitsAt("SQ の 2 行 1 列: repeat 2 [fd :n rt 90]", "repeat 2"));
+    QCOMPARE(form->variablesView->ValueOf("N"), QStringLiteral("10"));
+    Key(Qt::Key_F10);
+    QVERIFY(StepWaitsAt("SQ の 2 行 11 列", "fd :n"));
+    QCOMPARE(Turtle().turtleY, cy);
+    Key(Qt::Key_F10);
+    QVERIFY(StepWaitsAt("SQ の 2 行 17 列", "rt 90"));
+    QCOMPARE(Turtle().turtleY, cy - 10);  // one statement: the move, not the turn
+    QCOMPARE(Turtle().turtleHeading, 0.0);
+    Key(Qt::Key_F10);
+    QVERIFY(StepWaitsAt("SQ の 2 行 11 列", "fd :n"));  // the loop's second pass
+    QCOMPARE(Turtle().turtleHeading, 90.0);
+    QCOMPARE(Turtle().turtleY, cy - 10);
+    QVERIFY(!OutputHas("3"));
+    // 続ける runs on at ふつう.
+    Key(Qt::Key_F5);
+    QTRY_VERIFY_WITH_TIMEOUT(OutputHas("3"), kWaitMs);
+    QCOMPARE(form->runControls->Speed(), RunSpeed::kNormal);
+    QCOMPARE(Turtle().turtleHeading, 180.0);
+    QVERIFY(!form->variablesView->isVisible());
+  }
+
+  void escEndsASteppingOrSlowProgramAtOnce() {
+    form->runControls->SetSpeed(RunSpeed::kStep);
+    Type(QStringLiteral("fd 50 print 1"));
+    QVERIFY(StepWaitsAt("Top Level の 1 行 1 列", "fd 50"));
+    Key(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->Context().pacing.StepWaiting(), kWaitMs);
+    Type(QStringLiteral("print 2"));
+    QVERIFY(StepWaitsAt("Top Level の 2 行 1 列", "print 2"));  // the rest was dropped
+    QCOMPARE(Turtle().turtleY, Turtle().centreY);
+    form->runControls->SetSpeed(RunSpeed::kSlow);
+    QTRY_VERIFY_WITH_TIMEOUT(OutputHas("2"), kWaitMs);
+    QVERIFY(!OutputHas("1"));
+
+    // fd 1000 at ゆっくり walks for eight seconds; Esc ends it where the turtle stands.
+    Type(QStringLiteral("fd 1000 print 3"));
+    QTRY_VERIFY_WITH_TIMEOUT(Turtle().turtleY < Turtle().centreY - 5, kWaitMs);
+    QElapsedTimer t;
+    t.start();
+    Key(Qt::Key_Escape);
+    Type(QStringLiteral("print 4"));
+    QTRY_VERIFY_WITH_TIMEOUT(OutputHas("4"), kWaitMs);
+    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(!OutputHas("3"));
+    QVERIFY(Turtle().turtleY > Turtle().centreY - 1000);
+    QVERIFY(OpenMessageBox() == nullptr);
+  }
+
+  void theHelpDescribesTheRunMenu() {
+    QFile help(":/help/help.html");
+    QVERIFY(help.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(help.readAll());
+    for (const char* words : {"実行メニュー", "最速", "はやい", "ふつう", "ゆっくり", "1歩ずつ",
+                              "次へ", "F10", "続ける", "F5", "変数の窓"}) {
+      QVERIFY2(text.contains(QString::fromUtf8(words)), words);
+    }
   }
 
   void startsWithCaptionAndPanes() {
@@ -656,6 +878,20 @@ class MainWindowTest : public QObject {
                                                 QStringLiteral("Zamiro Version " ZAMIRO_VERSION));
                                        box->accept();
                                      }));
+  }
+
+  void closingEndsAStepOrAWalk() {
+    for (RunSpeed speed : {RunSpeed::kStep, RunSpeed::kSlow}) {
+      form->runControls->SetSpeed(speed);
+      Type(QStringLiteral("fd 1000"));
+      QTest::qWait(100);
+      QElapsedTimer t;
+      t.start();
+      form->close();
+      QVERIFY(t.elapsed() < 3000);
+      cleanup();
+      init();
+    }
   }
 
 };

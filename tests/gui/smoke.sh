@@ -1,7 +1,9 @@
 #!/bin/sh
 # Starts the real program under Xvfb, types a Logo line through the X server and checks from a
-# screenshot that the picture shows the drawing; then opens ヘルプ → LOGOについて from the menu
-# and checks that the help window shows its text.
+# screenshot that the picture shows the drawing; then checks from screenshots that a square
+# drawn at ふつう, the speed of a first start, is partly drawn while it runs and whole at the
+# end; then opens ヘルプ → LOGOについて from the menu and checks that the help window shows its
+# text.
 # Usage: smoke.sh ZAMIRO VERSION
 set -u
 zamiro=$1
@@ -18,6 +20,7 @@ keep=${SMOKE_KEEP:-}
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 export DISPLAY="$display"
+export XDG_CONFIG_HOME="$work/config"  # no remembered settings: a first start
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 "$zamiro" >"$work/app.log" 2>&1 &
 app=$!
@@ -55,6 +58,52 @@ for x in range(w):
     best = max(best, longest)
 print("longest new vertical dark run:", best)
 sys.exit(0 if best >= 90 else 1)
+PY
+
+# A square at ふつう takes a second and a half with the turtle hidden: screenshots while it runs.
+xdotool type --delay 20 "cs ht"
+xdotool key Return
+xdotool type --delay 20 "repeat 4 [fd 100 rt 90]"
+sleep 1
+import -window "$wid" -depth 8 "$work/clear.ppm"
+xdotool key Return
+# Spread over the run, so that a busy machine that delays the screenshots still sees it.
+for i in $(seq 10); do
+  import -window "$wid" -depth 8 "$work/during$i.ppm"
+  sleep 0.1
+done
+sleep 3
+import -window "$wid" -depth 8 "$work/square.ppm"
+python3 - "$work/clear.ppm" "$work/square.ppm" "$work"/during*.ppm <<'PY' || exit 1
+import sys
+def load(path):
+    data = open(path, 'rb').read()
+    parts = data.split(maxsplit=4)
+    w, h = int(parts[1]), int(parts[2])
+    return w, h, parts[4][-w * h * 3:]
+w, h, clear = load(sys.argv[1])
+# Only the picture: right of the output (121 wide), above the status line and the command line
+# (96 high) and below the menu bar.
+area = [y * w + x for y in range(30, h - 140) for x in range(130, w - 5)]
+def new_dark(px):
+    out = set()
+    for i in (p * 3 for p in area):
+        if px[i] < 64 and px[i + 1] < 64 and px[i + 2] < 64 and not (
+                clear[i] < 64 and clear[i + 1] < 64 and clear[i + 2] < 64):
+            out.add(i // 3)
+    return out
+square = new_dark(load(sys.argv[2])[2])
+xs = [p % w for p in square]
+ys = [p // w for p in square]
+if not square:
+    print("no square drawn"); sys.exit(1)
+box = (max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+print("square: %d pixels in a box of %dx%d" % (len(square), box[0], box[1]))
+if not (380 <= len(square) <= 420 and 99 <= box[0] <= 103 and 99 <= box[1] <= 103):
+    print("not the whole square"); sys.exit(1)
+parts = [len(new_dark(load(p)[2]) & square) for p in sys.argv[3:]]
+print("drawn during the run:", parts)
+sys.exit(0 if any(0.1 * len(square) < n < 0.9 * len(square) for n in parts) else 1)
 PY
 
 # The menu bar's titles, left to right: ファイル, 実行, 例, ヘルプ. Find the last cluster of text
