@@ -4,7 +4,7 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ASAN_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAMIRO_SANITIZE=ON -DZAMIRO_APP=OFF
+ASAN_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAMIRO_SANITIZE=ON
 
 .PHONY: all deps build build-asan test test-asan run clean
 

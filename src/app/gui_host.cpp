@@ -8,18 +8,11 @@
 
 namespace zamiro {
 
-GuiHost::GuiHost(QObject* ui, InputQueue& queue) : ui_(ui), queue_(queue) {}
+GuiHost::GuiHost(QObject* ui, InputQueue& queue, size_t keptLines)
+    : ui_(ui), queue_(queue), output_(keptLines) {}
 
 void GuiHost::AppendOutputLine(const std::string& text) {
-  std::lock_guard<std::mutex> lock(outputMutex_);
-  output_.push_back(text);
-}
-
-std::vector<std::string> GuiHost::TakeOutput() {
-  std::lock_guard<std::mutex> lock(outputMutex_);
-  std::vector<std::string> lines;
-  lines.swap(output_);
-  return lines;
+  output_.Append(text);
 }
 
 void GuiHost::WaitForMainThread(const std::function<void(std::function<void()>)>& post) {

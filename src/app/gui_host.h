@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/output_feed.h"
 #include "interp/input_queue.h"
 #include "platform/host.h"
 
@@ -18,8 +19,9 @@ namespace zamiro {
 
 class GuiHost : public Host {
  public:
-  // `ui` lives on the main thread; the calls below post work to it.
-  GuiHost(QObject* ui, InputQueue& queue);
+  // `ui` lives on the main thread; the calls below post work to it. The output keeps the newest
+  // `keptLines` lines.
+  GuiHost(QObject* ui, InputQueue& queue, size_t keptLines);
 
   // Interpreter thread.
   void AppendOutputLine(const std::string& text) override;
@@ -28,8 +30,8 @@ class GuiHost : public Host {
   void Beep() override;
   void Sleep(int64_t ms) override;
 
-  // Main thread: the lines written since the last call, in order.
-  std::vector<std::string> TakeOutput();
+  // The lines written and not yet shown.
+  OutputFeed& Output() { return output_; }
 
   // Main thread: how message boxes and the editor are shown. Each gets a function to call with
   // its answer when the user has closed it.
@@ -46,8 +48,7 @@ class GuiHost : public Host {
 
   QObject* ui_;
   InputQueue& queue_;
-  std::mutex outputMutex_;
-  std::vector<std::string> output_;
+  OutputFeed output_;
   std::mutex waitMutex_;
   std::condition_variable answered_;
   bool shutdown_ = false;

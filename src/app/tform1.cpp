@@ -17,10 +17,14 @@
 #include <QTextBrowser>
 #include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cerrno>
 #include <cstdlib>
 
+#include "app/closing.h"
+#include "app/exit_watch.h"
 #include "app/fonts.h"
+#include "app/output_feed.h"
 #include "app/picture_link.h"
 #include "app/tform2.h"
 #include "app/timage.h"
@@ -34,8 +38,7 @@ namespace {
 
 constexpr int kOutputLineLimit = 200000;  // the output keeps the newest lines
 constexpr int kFrameIntervalMs = 16;
-
-QString FromSjis(const std::string& s) { return QString::fromStdString(Cp932ToUtf8(s)); }
+constexpr int kOutputBudgetMs = 8;  // of each frame, for new output; the rest serves the user
 
 // Why a file could not be read or written, in the user's words.
 QString FileProblem(int code, const std::string& reason) {
@@ -141,13 +144,17 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent) {
   Memo1->setFocus();
   connect(&timer_, &QTimer::timeout, this, &TForm1::Tick);
   timer_.start(kFrameIntervalMs);
+  exitWatch_ = new ExitWatch(this);
+  connect(exitWatch_, &ExitWatch::closeRequested, this, &QWidget::close);
+  connect(exitWatch_, &ExitWatch::windowLost, this, &TForm1::WindowLost);
+  connect(exitWatch_, &ExitWatch::terminationRequested, this, &TForm1::Quit);
 }
 
 TForm1::~TForm1() { Shutdown(); }
 
 void TForm1::FormCreate(const Options& options) {
   queue_ = std::make_unique<InputQueue>();
-  host_ = std::make_unique<GuiHost>(this, *queue_);
+  host_ = std::make_unique<GuiHost>(this, *queue_, kOutputLineLimit);
   host_->showMessage = [this](const QString& caption, const QString& text,
                               std::function<void()> done) { ShowMessageBox(caption, text, done); };
   host_->showEditor = [this](const EditRequest& request, std::function<void(EditResult)> done) {
@@ -234,16 +241,7 @@ void TForm1::FormResize() {
 }
 
 void TForm1::Tick() {
-  std::vector<std::string> lines = host_->TakeOutput();
-  if (!lines.empty()) {
-    QString text;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (i > 0) text += '\n';
-      text += FromSjis(lines[i]);
-    }
-    // One append per frame keeps the window responsive under a flood of output.
-    Memo2->appendPlainText(text);
-  }
+  FeedPane(host_->Output(), *Memo2, kOutputBudgetMs);
   Image1->RefreshIfChanged();
 }
 
@@ -259,7 +257,7 @@ void TForm1::ShowMessageBox(const QString& caption, const QString& text,
 }
 
 void TForm1::ShowProcEditor(const EditRequest& request, std::function<void(EditResult)> done) {
-  Form2->SetLines(request.lines);
+  Form2->SetLines(request.lines, request.retry);
   Form2->setWindowModality(Qt::ApplicationModal);
   Form2->Memo1->setFocus();
   auto connection = std::make_shared<QMetaObject::Connection>();
@@ -289,20 +287,35 @@ void TForm1::Open1Click(const QString& given) {
     ShowFileError(QStringLiteral("%1 を読めません（%2）").arg(path, FileProblem(code, reason)));
     return;
   }
-  // The interpreter defines them between statements, never while it reads a procedure.
-  PostLoad(*queue_, std::move(lines));
+  // The interpreter defines them between statements, never while it reads a procedure. What
+  // was saved stays saved: the procedures now come from files.
+  queue_->Post([lines = std::move(lines), saved = &savedChanges_](InterpreterContext& c) {
+    const bool wasSaved = c.procChanges == *saved;
+    LoadDefinitions(c, lines);
+    if (wasSaved) *saved = c.procChanges.load();
+  });
 }
 
 void TForm1::K2Click(const QString& given) {
   QString path = given.isEmpty() ? QFileDialog::getSaveFileName(this, QStringLiteral("保存"))
                                  : given;
-  if (path.isEmpty()) return;
+  if (!path.isEmpty()) SaveProgram(path, false);
+}
+
+bool TForm1::SaveProgram(const QString& path, bool withEditorText) {
+  // Counted before the procedures are read: a definition meanwhile leaves unsaved work.
+  const uint64_t changes = ctx_->procChanges;
+  std::vector<std::string> lines =
+      withEditorText ? ProgramLinesWith(*ctx_, Form2->Lines()) : ProgramLines(*ctx_);
   std::string reason;
   int code = 0;
-  if (!WriteProgramFile(path.toStdString(), ProgramLines(*ctx_), &reason, &code)) {
+  if (!WriteProgramFile(path.toStdString(), lines, &reason, &code)) {
     // The previous file, if any, is left as it was.
     ShowFileError(QStringLiteral("%1 に保存できません（%2）").arg(path, FileProblem(code, reason)));
+    return false;
   }
+  savedChanges_ = changes;
+  return true;
 }
 
 void TForm1::SavePictureClick(const QString& given) {
@@ -372,9 +385,53 @@ void TForm1::K4Click() {
   version.exec();
 }
 
+bool TForm1::HasUnsavedWork() const {
+  return ctx_->procChanges != savedChanges_ || Form2->HoldsUnsavedText();
+}
+
+bool TForm1::ConfirmClose() {
+  if (closing_ || !HasUnsavedWork()) return true;
+  if (question_ != nullptr) {  // asked already: the question comes to the front
+    question_->raise();
+    question_->activateWindow();
+    return false;
+  }
+  const SaveAnswer answer = AskToSave(isVisible() ? this : nullptr, &question_);
+  if (closing_) return true;  // ended meanwhile
+  if (answer == SaveAnswer::kDontSave) return true;
+  if (answer == SaveAnswer::kCancel) return false;
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存"));
+  if (closing_) return true;
+  return !path.isEmpty() && SaveProgram(path, Form2->HoldsUnsavedText());
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (!ConfirmClose()) {
+    event->ignore();
+    return;
+  }
+  closing_ = true;
   Shutdown();
   QMainWindow::closeEvent(event);
+}
+
+void TForm1::WindowLost() {
+  // Nothing of the window is left to close; unsaved work is still asked about.
+  if (closing_) return;
+  if (ConfirmClose()) {
+    Quit();
+    return;
+  }
+  // Kept: the window comes back with everything in it.
+  windowHandle()->destroy();
+  show();
+}
+
+void TForm1::Quit() {
+  closing_ = true;
+  Shutdown();
+  hide();
+  QCoreApplication::exit(0);
 }
 
 void TForm1::Shutdown() {
@@ -384,8 +441,7 @@ void TForm1::Shutdown() {
   ctx_->stopRequested = true;
   thread_->Terminate();
   host_->Shutdown();
-  if (openMessage_) openMessage_->close();
-  if (Form2->isVisible()) Form2->reject();
+  DismissOtherWindows(this);
   // Every wait of the interpreter ends on Terminate; a statement in the middle of one long
   // drawing step finishes it first. Should it still not end, the process must not hang.
   QElapsedTimer waited;

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
+#include <atomic>
 #include <memory>
 
 #include "app/gui_host.h"
@@ -19,6 +20,7 @@ class QPrinter;
 
 namespace zamiro {
 
+class ExitWatch;
 class TForm2;
 class TImage;
 
@@ -43,6 +45,13 @@ class TForm1 : public QMainWindow {
   void Print1Click(QPrinter* printer = nullptr);
   void KLOGO1Click();
   void K4Click();
+
+  // True when procedures were defined or changed since the last save or open, or the editor
+  // holds text that is not defined.
+  bool HasUnsavedWork() const;
+  // Ends the program at once without asking (a signal, or the window destroyed from outside
+  // with nothing unsaved): every dialog put away, the interpreter stopped and joined.
+  void Quit();
 
   // Prints the picture on one page, scaled by the largest whole factor that fits.
   static void PrintPicture(QPrinter& printer, const QImage& picture);
@@ -70,6 +79,12 @@ class TForm1 : public QMainWindow {
   void ShowProcEditor(const EditRequest& request, std::function<void(EditResult)> done);
   void ShowFileError(const QString& text);
   void Shutdown();
+  // Saves every procedure (and the editor's text when asked) to `path`; false on failure,
+  // which is reported.
+  bool SaveProgram(const QString& path, bool withEditorText);
+  // Asks about unsaved work; true when the window may close.
+  bool ConfirmClose();
+  void WindowLost();
 
   std::unique_ptr<InputQueue> queue_;
   std::unique_ptr<GuiHost> host_;
@@ -80,6 +95,10 @@ class TForm1 : public QMainWindow {
   bool shown_ = false;
   QSize pictureSize_;
   bool shutDown_ = false;
+  bool closing_ = false;                   // the user chose to close, or the program must end
+  QMessageBox* question_ = nullptr;        // the question about unsaved work while it is shown
+  std::atomic<uint64_t> savedChanges_{0};  // the procedures' change count at the last save
+  ExitWatch* exitWatch_ = nullptr;
 };
 
 }  // namespace zamiro

@@ -26,10 +26,16 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
   layout->addWidget(buttons);
 }
 
-void TForm2::SetLines(const std::vector<std::string>& lines) {
+void TForm2::SetLines(const std::vector<std::string>& lines, bool unsaved) {
   QStringList text;
   for (const std::string& line : lines) text << QString::fromStdString(Cp932ToUtf8(line));
   Memo1->setPlainText(text.join('\n'));
+  shownText_ = Memo1->toPlainText();
+  shownUnsaved_ = unsaved;
+}
+
+bool TForm2::HoldsUnsavedText() const {
+  return isVisible() && (shownUnsaved_ || Memo1->toPlainText() != shownText_);
 }
 
 std::vector<std::string> TForm2::Lines() const {

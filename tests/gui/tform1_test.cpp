@@ -66,6 +66,16 @@ class TForm1Test : public QObject {
   }
 
   void cleanup() {
+    // Procedures a test defined are not kept: the question on closing is answered so.
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "SaveQuestion" && w->isVisible()) {
+          if (auto* b = w->findChild<QPushButton*>("DontSave")) b->click();
+        }
+      }
+    });
+    answer.start(10);
     form->close();
     form.reset();
   }
