@@ -55,10 +55,13 @@ EditResult GuiHost::EditProcedure(const EditRequest& request) {
 }
 
 void GuiHost::Beep() {
-  QMetaObject::invokeMethod(ui_, [] { QApplication::beep(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      ui_, [] { QApplication::beep(); }, Qt::QueuedConnection);
 }
 
-void GuiHost::Sleep(int64_t ms) { queue_.SleepFor(ms); }
+void GuiHost::Sleep(int64_t ms) {
+  queue_.SleepFor(ms);
+}
 
 void GuiHost::Shutdown() {
   {

@@ -4,9 +4,15 @@
 
 namespace zamiro {
 
-std::mutex& PictureMutex(InterpreterContext& c) { return c.picture.mutex; }
-const QImage& PictureImage(InterpreterContext& c) { return c.picture.canvas.Image(); }
-uint64_t PictureGeneration(InterpreterContext& c) { return c.picture.changes.load(); }
+std::mutex& PictureMutex(InterpreterContext& c) {
+  return c.picture.mutex;
+}
+const QImage& PictureImage(InterpreterContext& c) {
+  return c.picture.canvas.Image();
+}
+uint64_t PictureGeneration(InterpreterContext& c) {
+  return c.picture.changes.load();
+}
 void PictureShow(InterpreterContext& c, int imageWidth, int imageHeight) {
   FormShow(c, imageWidth, imageHeight);
 }

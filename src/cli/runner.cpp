@@ -302,10 +302,10 @@ int RunCli(const std::vector<std::string>& args, FILE* in, FILE* out, FILE* err)
   FormShow(ctx, o.width - 2, o.height - 2);
   for (auto& lines : loads) PostLoad(queue, std::move(lines));
   {
-    TYomikThd::Options options;
+    InterpreterThread::Options options;
     options.startupPauseMs = 0;  // a script starts at once, without a beep
     options.startupBeep = false;
-    TYomikThd thread(ctx, options);
+    InterpreterThread thread(ctx, options);
     thread.Join();
   }
   std::fflush(out);

@@ -92,7 +92,7 @@ struct InterpreterContext {
   TokenState tok;
 
   // Flags and recovery.
-  std::atomic<bool> stopRequested{false};
+  std::atomic<bool>& stopRequested;  // the input queue's stop request (InputQueue::RequestStop)
   bool loadingDefinitions = false;
   bool errorShown = false;
   LexState topLevelSnapshot;

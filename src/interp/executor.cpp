@@ -87,12 +87,14 @@ const KeywordTable& Keywords() {
   NextToken(c);
   double ms = std::trunc(EvalExpression(c).re);
   // Negative and undefined waits are none; a longer one than an unsigned 32-bit count of
-  // milliseconds (49.7 days) waits that long. Any wait ends on shutdown.
+  // milliseconds (49.7 days) waits that long. Any wait ends on shutdown, and on a stop request,
+  // which then stops the program at once.
   constexpr double kMaxSleepMs = 4294967295.0;
   if (!(ms > 0)) ms = 0;
   if (ms > kMaxSleepMs) ms = kMaxSleepMs;
   c.host.Sleep(static_cast<int64_t>(ms));
   if (c.inputQueue.Terminated()) throw ShutdownRequested{};
+  CheckStop(c);
 }
 
 }  // namespace

@@ -36,7 +36,11 @@ InputQueue::WaitResult InputQueue::WaitForLine(int32_t index, std::string* line)
       }
       continue;
     }
+    // Nothing is running now: a stop request made before this wait has nothing left to stop.
+    stop_ = false;
+    waiting_ = true;
     changed_.wait(lock);
+    waiting_ = false;
   }
   *line = lines_[static_cast<size_t>(index)];
   return WaitResult::kLine;
@@ -83,8 +87,22 @@ bool InputQueue::SleepFor(int64_t ms) {
   constexpr int64_t kMaxMs = int64_t{1} << 40;
   if (ms > kMaxMs) ms = kMaxMs;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  changed_.wait_until(lock, deadline, [this] { return terminated_; });
+  changed_.wait_until(lock, deadline, [this] { return terminated_ || stop_; });
   return !terminated_;
+}
+
+void InputQueue::RequestStop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (waiting_) return;
+    stop_ = true;
+  }
+  changed_.notify_all();
+}
+
+bool InputQueue::WaitingForInput() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return waiting_;
 }
 
 std::vector<std::string> InputQueue::Snapshot() const {

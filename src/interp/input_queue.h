@@ -1,6 +1,7 @@
 // The command lines entered by the user, appended by one thread and read by the interpreter.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -36,10 +37,19 @@ class InputQueue {
   bool TakeTask(Task& task);
   bool HasTask() const;
 
+  // The stop request of the interpreter that reads this queue (Esc). A request made while the
+  // reader waits for a line not yet entered is dropped: nothing runs, and the next line must
+  // not be lost to it. A request ends a sleep at once.
+  void RequestStop();
+  std::atomic<bool>& StopFlag() { return stop_; }
+  // Whether the reader waits for a line that has not been entered yet.
+  bool WaitingForInput() const;
+
   // Ends every wait at once, now and later.
   void Terminate();
   bool Terminated() const;
-  // Sleeps for ms milliseconds or until Terminate; returns false when terminated.
+  // Sleeps for ms milliseconds or until Terminate or a stop request; returns false when
+  // terminated.
   bool SleepFor(int64_t ms);
 
   std::vector<std::string> Snapshot() const;
@@ -52,6 +62,8 @@ class InputQueue {
   Supplier supplier_;
   bool terminated_ = false;
   bool exhausted_ = false;
+  bool waiting_ = false;  // the reader waits for a line not yet entered
+  std::atomic<bool> stop_{false};
 };
 
 }  // namespace zamiro

@@ -1,5 +1,6 @@
 // Procedure definitions: the name-ordered tree of stored source texts, the block scan shared by
 // the editor and program files, and the `to` and `listing` statements.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -282,11 +283,19 @@ void ToStatement(InterpreterContext& c, bool japanese) {
     request.statementRest.assign(c.lex.line->text.data() + keywordStart,
                                  static_cast<size_t>(c.lex.lineLen - keywordStart));
   }
+  const size_t keywordLength = std::strlen(c.tok.tokText);
   NextToken(c);
-  if (TProcNode* node = FindProc(c, c.tok.tokText)) {
+  // `to` alone names no procedure: the editor starts with the keyword, ready for a name.
+  const char* name = c.tok.tokKind == tkEol ? "" : c.tok.tokText;
+  const std::string spelling = japanese ? T().wordTo + " " : std::string("TO ");
+  if (TProcNode* node = FindProc(c, name)) {
     request.lines = node->body;
   } else {
-    request.lines.push_back((japanese ? T().wordTo + " " : std::string("TO ")) + c.tok.tokText);
+    request.lines.push_back(spelling + name);
+    std::string rest =
+        request.statementRest.substr(std::min(keywordLength, request.statementRest.size()));
+    rest.erase(0, rest.find_first_not_of(' '));
+    request.wholeLineHeader = spelling + rest;
   }
   bool dropRest = false;
   for (;;) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,18 @@ bool HasNonAscii(const std::string& s) {
   return false;
 }
 
+// The text as code page 932 when it is UTF-8 whose every character code page 932 holds;
+// otherwise false. A code page 932 file whose bytes happen to form UTF-8 mostly holds
+// characters that code page 932 lacks, and must then be kept byte for byte.
+bool Utf8WithinCp932(const std::string& text, std::string* converted) {
+  if (!HasNonAscii(text) || !IsValidUtf8(text)) return false;
+  std::string out = Utf8ToCp932(text);
+  // Each character it cannot hold becomes one kUnmappableByte.
+  auto count = [](const std::string& s) { return std::count(s.begin(), s.end(), kUnmappableByte); };
+  if (count(out) != count(text)) return false;
+  *converted = std::move(out);
+  return true;
+}
 
 bool WriteAll(int fd, const std::string& data) {
   size_t done = 0;
@@ -39,10 +52,11 @@ bool WriteAll(int fd, const std::string& data) {
 
 std::vector<std::string> ProgramFileLines(const std::string& bytes) {
   std::string text = bytes.substr(0, bytes.find('\0'));
+  std::string converted;
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     text = Utf8ToCp932(std::string_view(text).substr(3));
-  } else if (HasNonAscii(text) && IsValidUtf8(text)) {
-    text = Utf8ToCp932(text);
+  } else if (Utf8WithinCp932(text, &converted)) {
+    text = std::move(converted);
   }
   std::vector<std::string> lines;
   size_t start = 0;

@@ -9,8 +9,8 @@
 namespace zamiro {
 
 // Splits file bytes into lines (CR LF, LF or CR end a line; a NUL byte ends the text). A UTF-8
-// file (with a byte-order mark, or valid UTF-8 holding non-ASCII text) is converted to code
-// page 932; anything else is taken byte for byte.
+// file (with a byte-order mark, or valid UTF-8 holding non-ASCII text whose every character
+// code page 932 holds) is converted to code page 932; anything else is taken byte for byte.
 std::vector<std::string> ProgramFileLines(const std::string& bytes);
 
 // Why a file could not be read or written, when the system's errno does not say it.

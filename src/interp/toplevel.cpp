@@ -26,7 +26,8 @@ TVarList::~TVarList() {
   while (rest) rest = std::move(rest->next);
 }
 
-InterpreterContext::InterpreterContext(Host& h, InputQueue& q) : host(h), inputQueue(q) {}
+InterpreterContext::InterpreterContext(Host& h, InputQueue& q)
+    : host(h), inputQueue(q), stopRequested(q.StopFlag()) {}
 
 std::string Format(const char* fmt, ...) {
   va_list args;
@@ -149,6 +150,8 @@ void Recover(InterpreterContext& c) {
   SwapLocalVars(c, nullptr);
   c.sourceName = kTopLevelName;
   c.lex.column = c.lex.lineLen;
+  // A statement abandoned between erasing the turtle cursor and drawing it again.
+  RestoreTurtleCursor(c);
   ReadChar(c);
   NextToken(c);
 }
@@ -199,45 +202,46 @@ void TopLevelLoop(InterpreterContext& c) {
   }
 }
 
-TYomikThd::TYomikThd(InterpreterContext& c, Options options) : ctx_(c), options_(options) {
+InterpreterThread::InterpreterThread(InterpreterContext& c, Options options)
+    : ctx_(c), options_(options) {
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, options_.stackBytes * kStackFactor);
-  int rc = pthread_create(&thread_, &attr, &TYomikThd::Entry, this);
+  int rc = pthread_create(&thread_, &attr, &InterpreterThread::Entry, this);
   if (rc != 0) {
     // A smaller stack still runs every program; only the nesting bound is lower.
     pthread_attr_setstacksize(&attr, (size_t{256} << 20) * kStackFactor);
-    rc = pthread_create(&thread_, &attr, &TYomikThd::Entry, this);
+    rc = pthread_create(&thread_, &attr, &InterpreterThread::Entry, this);
   }
   pthread_attr_destroy(&attr);
   if (rc != 0) throw std::runtime_error("cannot start the interpreter thread");
   started_ = true;
 }
 
-TYomikThd::~TYomikThd() {
+InterpreterThread::~InterpreterThread() {
   Terminate();
   Join();
 }
 
-void TYomikThd::Terminate() {
+void InterpreterThread::Terminate() {
   // A running statement stops at its next statement or loop pass; every wait ends at once.
   ctx_.stopRequested = true;
   ctx_.inputQueue.Terminate();
 }
 
-void TYomikThd::Join() {
+void InterpreterThread::Join() {
   if (started_ && !joined_) {
     pthread_join(thread_, nullptr);
     joined_ = true;
   }
 }
 
-void* TYomikThd::Entry(void* self) {
-  static_cast<TYomikThd*>(self)->Execute();
+void* InterpreterThread::Entry(void* self) {
+  static_cast<InterpreterThread*>(self)->Execute();
   return nullptr;
 }
 
-void TYomikThd::Execute() {
+void InterpreterThread::Execute() {
   try {
     InitStackLimit(ctx_);
     if (options_.startupPauseMs > 0) {

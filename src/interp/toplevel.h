@@ -20,7 +20,7 @@ void StartInterpreter(InterpreterContext& c);
 void RunPendingTasks(InterpreterContext& c);
 
 // The interpreter thread, with a stack large enough for deep recursion of the language.
-class TYomikThd {
+class InterpreterThread {
  public:
   struct Options {
     int startupPauseMs = 1000;  // the desktop program waits while its window appears,
@@ -29,10 +29,10 @@ class TYomikThd {
     // for 1 GB); only the part in use takes memory.
     size_t stackBytes = size_t{1} << 30;
   };
-  TYomikThd(InterpreterContext& c, Options options);
-  ~TYomikThd();  // terminates and joins
-  TYomikThd(const TYomikThd&) = delete;
-  TYomikThd& operator=(const TYomikThd&) = delete;
+  InterpreterThread(InterpreterContext& c, Options options);
+  ~InterpreterThread();  // terminates and joins
+  InterpreterThread(const InterpreterThread&) = delete;
+  InterpreterThread& operator=(const InterpreterThread&) = delete;
 
   // Asks the thread to end: every wait (input, sleep) returns and the thread leaves.
   void Terminate();

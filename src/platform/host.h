@@ -13,7 +13,10 @@ namespace zamiro {
 struct EditRequest {
   std::vector<std::string> lines;  // the text to show first
   std::string statementRest;       // the `to` line from its keyword to its end
-  bool retry = false;              // shown again after a block without END
+  // For a new procedure, a header line of the whole `to` line: the keyword's spelling and the
+  // rest of the line after it ("TO kame :n"); empty when the procedure exists.
+  std::string wholeLineHeader;
+  bool retry = false;  // shown again after a block without END
 };
 
 struct EditResult {

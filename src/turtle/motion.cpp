@@ -21,9 +21,12 @@ double Argument(InterpreterContext& c) {
   return EvalExpression(c).re;
 }
 
-// Erases the cursor when it is on the picture, or draws it back after a change.
-void CursorIfShown(PictureStep& s) {
-  if (!s.turtle.turtleHidden) DrawTurtleCursor(s.turtle, s.canvas);
+// The cursor off the picture before a change, and back where the turtle is after it.
+void EraseCursor(PictureStep& s) {
+  EraseTurtleCursor(s.picture, s.canvas);
+}
+void PlaceCursor(PictureStep& s) {
+  PlaceTurtleCursor(s.picture, s.turtle, s.canvas);
 }
 
 void MovePenToTurtle(PictureStep& s) {
@@ -45,19 +48,19 @@ void LineOrMoveToTurtle(PictureStep& s) {
 template <class Place>
 void Move(InterpreterContext& c, Place place) {
   PictureStep s(c);
-  CursorIfShown(s);
+  EraseCursor(s);
   MovePenToTurtle(s);
   place(s.turtle);
   LineOrMoveToTurtle(s);
-  CursorIfShown(s);
+  PlaceCursor(s);
 }
 
 template <class Change>
 void Turn(InterpreterContext& c, Change change) {
   PictureStep s(c);
-  CursorIfShown(s);
+  EraseCursor(s);
   change(s.turtle);
-  CursorIfShown(s);
+  PlaceCursor(s);
 }
 
 void GoHome(TurtleState& t) {
@@ -78,18 +81,18 @@ void ForwardStatement(InterpreterContext& c, bool back) {
   });
 }
 
-// The cursor is erased before the angle is read, so an error in it leaves the cursor off the
-// picture while the turtle counts as shown; the next erase draws it back as a stray image.
+// The cursor is erased before the angle is read; when reading it fails, the recovery puts the
+// cursor back (RestoreTurtleCursor).
 void TurnStatement(InterpreterContext& c, bool left) {
   if (!c.turtle.turtleHidden) {  // only this thread changes it
     PictureStep s(c);
-    CursorIfShown(s);
+    EraseCursor(s);
   }
   NextToken(c);
   const double a = Argument(c);
   PictureStep s(c);
   s.turtle.turtleHeading = left ? s.turtle.turtleHeading - a : s.turtle.turtleHeading + a;
-  CursorIfShown(s);
+  PlaceCursor(s);
 }
 
 void SetHeadingStatement(InterpreterContext& c) {
@@ -110,13 +113,14 @@ void SetYStatement(InterpreterContext& c) {
   Move(c, [y](TurtleState& t) { t.turtleY = t.centreY - y; });
 }
 
-// x is placed before y is read: an error in y leaves the cursor erased and x moved.
+// x is placed before y is read: an error in y leaves x moved (and the recovery puts the cursor
+// back there).
 void SetXYStatement(InterpreterContext& c) {
   NextToken(c);
   const double x = Argument(c);
   {
     PictureStep s(c);
-    CursorIfShown(s);
+    EraseCursor(s);
     MovePenToTurtle(s);
     s.turtle.turtleX = s.turtle.centreX + x;
   }
@@ -124,7 +128,7 @@ void SetXYStatement(InterpreterContext& c) {
   PictureStep s(c);
   s.turtle.turtleY = s.turtle.centreY - y;
   LineOrMoveToTurtle(s);
-  CursorIfShown(s);
+  PlaceCursor(s);
 }
 
 void HomeStatement(InterpreterContext& c) {
@@ -140,8 +144,9 @@ void ClearScreenStatement(InterpreterContext& c) {
     s.canvas.SetBrushColour(kWhite);
     s.canvas.SetBrushStyle(bsSolid);
     s.canvas.Rectangle(0, 0, s.picture.imageWidth, s.picture.imageHeight);
+    s.picture.cursorDrawn = false;  // wiped with the rest
     GoHome(s.turtle);
-    CursorIfShown(s);
+    PlaceCursor(s);
   }
   NextToken(c);
 }
@@ -149,7 +154,7 @@ void ClearScreenStatement(InterpreterContext& c) {
 void HideTurtleStatement(InterpreterContext& c) {
   if (!c.turtle.turtleHidden) {
     PictureStep s(c);
-    DrawTurtleCursor(s.turtle, s.canvas);
+    EraseCursor(s);
     s.turtle.turtleHidden = true;
   }
   NextToken(c);
@@ -158,8 +163,8 @@ void HideTurtleStatement(InterpreterContext& c) {
 void ShowTurtleStatement(InterpreterContext& c) {
   if (c.turtle.turtleHidden) {
     PictureStep s(c);
-    DrawTurtleCursor(s.turtle, s.canvas);
     s.turtle.turtleHidden = false;
+    PlaceCursor(s);
   }
   NextToken(c);
 }

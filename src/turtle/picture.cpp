@@ -130,6 +130,38 @@ void DrawTurtleCursor(const TurtleState& t, Canvas& canvas) {
   }
 }
 
+void EraseTurtleCursor(Picture& picture, Canvas& canvas) {
+  if (!picture.cursorDrawn) return;
+  TurtleState at;
+  at.turtleX = picture.cursorX;
+  at.turtleY = picture.cursorY;
+  at.turtleHeading = picture.cursorHeading;
+  DrawTurtleCursor(at, canvas);
+  picture.cursorDrawn = false;
+}
+
+void PlaceTurtleCursor(Picture& picture, const TurtleState& t, Canvas& canvas) {
+  EraseTurtleCursor(picture, canvas);
+  if (t.turtleHidden) return;
+  DrawTurtleCursor(t, canvas);
+  picture.cursorDrawn = true;
+  picture.cursorX = t.turtleX;
+  picture.cursorY = t.turtleY;
+  picture.cursorHeading = t.turtleHeading;
+}
+
+void RestoreTurtleCursor(InterpreterContext& c) {
+  std::lock_guard<std::mutex> lock(c.picture.mutex);
+  const TurtleState& t = c.turtle;
+  Picture& p = c.picture;
+  const bool inPlace = p.cursorDrawn && !t.turtleHidden && p.cursorX == t.turtleX &&
+                       p.cursorY == t.turtleY && p.cursorHeading == t.turtleHeading;
+  const bool hiddenAndOff = !p.cursorDrawn && t.turtleHidden;
+  if (inPlace || hiddenAndOff) return;
+  PlaceTurtleCursor(p, t, p.canvas);
+  p.changes.fetch_add(1, std::memory_order_relaxed);
+}
+
 void FormShow(InterpreterContext& c, int imageWidth, int imageHeight) {
   std::lock_guard<std::mutex> lock(c.picture.mutex);
   GoHome(c.picture, c.turtle, imageWidth, imageHeight);
@@ -138,9 +170,10 @@ void FormShow(InterpreterContext& c, int imageWidth, int imageHeight) {
 void FormResize(InterpreterContext& c, int panelWidth, int panelHeight, int imageWidth,
                 int imageHeight) {
   PictureStep step(c);
+  EraseTurtleCursor(step.picture, step.canvas);
   step.canvas.SetSize(panelWidth, panelHeight);
   GoHome(step.picture, step.turtle, imageWidth, imageHeight);
-  if (!step.turtle.turtleHidden) DrawTurtleCursor(step.turtle, step.canvas);
+  PlaceTurtleCursor(step.picture, step.turtle, step.canvas);
 }
 
 void ResetTurtlePen(InterpreterContext& c) {

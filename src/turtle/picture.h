@@ -33,17 +33,21 @@ struct Picture {
   int imageWidth = 0;   // the shown image, the panel less its bevel: the centre, and what
   int imageHeight = 0;  // cs clears
   std::atomic<uint64_t> changes{0};  // grows with every drawing step; read without the lock
+  // Where the turtle cursor stands on the bitmap, while it is drawn there.
+  bool cursorDrawn = false;
+  double cursorX = 0;
+  double cursorY = 0;
+  double cursorHeading = 0;
 };
 
 // The window appeared: centre, position and heading from the shown image's size (centre =
 // size div 2, the turtle at home facing up). Draws nothing.
 void FormShow(InterpreterContext& c, int imageWidth, int imageHeight);
 
-// The picture pane changed size: the bitmap takes the panel's size keeping its pixels (new
-// pixels get the canvas's brush), the turtle goes home at the centre of the image facing up,
-// and its cursor is drawn there unless it is hidden. The cursor drawn before is not erased:
-// it stays behind as a stray image. The image is the panel less its one-pixel bevel, so
-// panel - 2 in each direction.
+// The picture pane changed size: the cursor is erased, the bitmap takes the panel's size
+// keeping its pixels (new pixels get the canvas's brush), the turtle goes home at the centre
+// of the image facing up, and its cursor is drawn there unless it is hidden. The image is the
+// panel less its one-pixel bevel, so panel - 2 in each direction.
 void FormResize(InterpreterContext& c, int panelWidth, int panelHeight, int imageWidth,
                 int imageHeight);
 
@@ -52,6 +56,14 @@ void FormResize(InterpreterContext& c, int panelWidth, int panelHeight, int imag
 // hold the drawing back (an erase right after a draw then costs nothing); it applies it
 // before anyone reads or draws on the bitmap (Canvas::MakeCurrent).
 void DrawTurtleCursor(const TurtleState& t, Canvas& canvas);
+
+// Erases the turtle cursor from where it was drawn, if it is on the picture.
+void EraseTurtleCursor(Picture& picture, Canvas& canvas);
+// Puts the cursor where the turtle is: erased from where it was, drawn anew unless the turtle
+// is hidden. After this exactly one cursor is on the picture while the turtle is shown.
+void PlaceTurtleCursor(Picture& picture, const TurtleState& t, Canvas& canvas);
+// After an abandoned statement: the cursor back on the picture where the turtle is.
+void RestoreTurtleCursor(InterpreterContext& c);
 
 // The turtle's pen and fill settings and put's colour number as the interpreter starts them.
 void ResetTurtlePen(InterpreterContext& c);

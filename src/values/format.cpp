@@ -49,12 +49,22 @@ std::string FormatGeneral15(double v) {
   return out;
 }
 
+namespace {
+
+// One part of a complex value: "%g", with infinities and NaN written as for real values.
+std::string FormatPart(double v) {
+  if (std::isnan(v)) return "NAN";
+  if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%g", v == 0 ? 0.0 : v);  // minus zero prints as 0
+  return buf;
+}
+
+}  // namespace
+
 std::string FormatPrintValue(Complex v) {
   if (v.im == 0) return FormatGeneral15(v.re);
-  char buf[80];
-  double re = v.re == 0 ? 0.0 : v.re;  // minus zero prints as 0
-  std::snprintf(buf, sizeof buf, "%g + %g i", re, v.im);
-  return buf;
+  return FormatPart(v.re) + " + " + FormatPart(v.im) + " i";
 }
 
 }  // namespace zamiro

@@ -3,10 +3,11 @@
 # request while the editor, the about box or a message box is open, the window destroyed by
 # another client, and SIGTERM, SIGINT and SIGHUP while it floods output, sleeps or loops. Each
 # must end the process within the bound.
-# Usage: closing_smoke.sh ZAMIRO [BOUND_SECONDS]
+# Usage: closing_smoke.sh ZAMIRO VERSION [BOUND_SECONDS]
 set -u
 zamiro=$1
-bound=${2:-2}
+version=$2
+bound=${3:-2}
 work=$(mktemp -d)
 display=":$((190 + $$ % 100))"
 cleanup() {
@@ -54,7 +55,7 @@ PY
 start() {
   "$zamiro" >"$work/app.log" 2>&1 &
   app=$!
-  wid=$(timeout 20 xdotool search --sync --name "ZAMIRO Ver 1.53" | head -n 1)
+  wid=$(timeout 20 xdotool search --sync --name "ZAMIRO Ver $version" | head -n 1)
   [ -n "$wid" ] || { echo "the window did not appear"; cat "$work/app.log"; exit 1; }
   sleep 1.5  # the interpreter waits a second before it reads input
   xdotool windowfocus --sync "$wid"
@@ -109,11 +110,34 @@ ends
 
 case="close request with the about box open"
 start
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-xdotool mousemove $((X + 80)) $((Y + 10)) click 1
-sleep 0.5
-xdotool mousemove $((X + 80)) $((Y + 49)) click 1
-shown "Zamiro Version 1.53"
+# The menu bar's titles, left to right: ファイル, 実行, ヘルプ; the third one's second item.
+import -window "$wid" -depth 8 "$work/bar.ppm"
+menu_x=$(python3 - "$work/bar.ppm" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+parts = data.split(maxsplit=4)
+w, h = int(parts[1]), int(parts[2])
+px = parts[4][-w * h * 3:]
+cols = [any(px[(y * w + x) * 3] < 100 for y in range(2, 20)) for x in range(w)]
+clusters, start, gap = [], None, 0
+for x, on in enumerate(cols + [False] * 12):
+    if on:
+        if start is None:
+            start = x
+        gap, end = 0, x
+    elif start is not None:
+        gap += 1
+        if gap > 10:
+            clusters.append((start, end))
+            start = None
+print((clusters[2][0] + clusters[2][1]) // 2 if len(clusters) >= 3 else "")
+PY
+)
+[ -n "$menu_x" ] || { echo "$case: the menu bar's titles were not found"; exit 1; }
+xdotool mousemove --window "$wid" "$menu_x" 10 click 1
+sleep 1
+xdotool key Down Down Return
+shown "Zamiro Version $version"
 close_request "$wid"
 ends
 

@@ -15,10 +15,10 @@
 #include <functional>
 #include <string>
 
-#include "app/tform1.h"
-#include "app/tform2.h"
+#include "app/main_window.h"
+#include "app/procedure_editor.h"
 
-using zamiro::TForm1;
+using zamiro::MainWindow;
 
 namespace {
 
@@ -78,24 +78,24 @@ class ClosingTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<MainWindow> form;
 
   void Type(const QString& line) {
-    QTextCursor end = form->Memo1->textCursor();
+    QTextCursor end = form->commandEdit->textCursor();
     end.movePosition(QTextCursor::End);
-    form->Memo1->setTextCursor(end);
-    form->Memo1->insertPlainText(line);
-    QTest::keyClick(form->Memo1, Qt::Key_Return);
+    form->commandEdit->setTextCursor(end);
+    form->commandEdit->insertPlainText(line);
+    QTest::keyClick(form->commandEdit, Qt::Key_Return);
   }
 
-  QString LastOutput() { return form->Memo2->document()->lastBlock().text(); }
+  QString LastOutput() { return form->outputView->document()->lastBlock().text(); }
 
   // Defines `name` through the editor as a user would.
   void Define(const QString& name) {
     Type("to " + name);
-    QTRY_VERIFY_WITH_TIMEOUT(form->Form2->isVisible(), kWaitMs);
-    form->Form2->Memo1->setPlainText("TO " + name + "\nprint 5\nEND");
-    form->Form2->accept();
+    QTRY_VERIFY_WITH_TIMEOUT(form->procedureEditor->isVisible(), kWaitMs);
+    form->procedureEditor->textEdit->setPlainText("TO " + name + "\nprint 5\nEND");
+    form->procedureEditor->accept();
     QTRY_VERIFY_WITH_TIMEOUT(form->HasUnsavedWork(), kWaitMs);
   }
 
@@ -109,9 +109,9 @@ class ClosingTest : public QObject {
 
  private slots:
   void init() {
-    TForm1::Options options;
+    MainWindow::Options options;
     options.startupPauseMs = 0;
-    form = std::make_unique<TForm1>(options);
+    form = std::make_unique<MainWindow>(options);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
   }
@@ -152,17 +152,17 @@ class ClosingTest : public QObject {
     const QString path = dir.filePath("work.txt");
     if (work == "saved" || work == "defined") Define("sq");
     if (work == "saved") {
-      form->K2Click(path);
+      form->saveProgramFile(path);
       QVERIFY(!form->HasUnsavedWork());
       QVERIFY(QFile::remove(path));
     }
     if (work == "editor") {
       Define("sq");
-      form->K2Click(dir.filePath("before.txt"));
+      form->saveProgramFile(dir.filePath("before.txt"));
       Type("to tri");
-      QTRY_VERIFY_WITH_TIMEOUT(form->Form2->isVisible(), kWaitMs);
+      QTRY_VERIFY_WITH_TIMEOUT(form->procedureEditor->isVisible(), kWaitMs);
       QVERIFY(!form->HasUnsavedWork());  // opened, not changed
-      form->Form2->Memo1->setPlainText("TO TRI\nfd 10\nEND");
+      form->procedureEditor->textEdit->setPlainText("TO TRI\nfd 10\nEND");
       QVERIFY(form->HasUnsavedWork());
     }
     Answerer answerer(answer, path);
@@ -204,9 +204,9 @@ class ClosingTest : public QObject {
     } else {
       QTimer::singleShot(300, form.get(), [&] { took = CloseTimed(); });
       // Each runs its dialog's own loop and returns once the close put it away.
-      if (state == "about") form->K4Click();
-      if (state == "open") form->Open1Click();
-      if (state == "print") form->Print1Click();
+      if (state == "about") form->showAboutBox();
+      if (state == "open") form->openProgramFile();
+      if (state == "print") form->printPicture();
     }
     QVERIFY(took >= 0);
     QVERIFY2(took < kCloseBoundMs, qPrintable(QString::number(took)));
@@ -223,14 +223,14 @@ class ClosingTest : public QObject {
     Type(QStringLiteral("setpw 255 fd 1 print 1 polyline 1000000 &p print 2"));
     QTRY_COMPARE_WITH_TIMEOUT(LastOutput(), QStringLiteral("1"), 120000);
     QTest::qWait(300);
-    QTest::keyClick(form->Memo1, Qt::Key_Escape);
+    QTest::keyClick(form->commandEdit, Qt::Key_Escape);
     QElapsedTimer took;
     took.start();
     Type(QStringLiteral("print 3"));
     QTRY_COMPARE_WITH_TIMEOUT(LastOutput(), QStringLiteral("3"), kWaitMs);
     QVERIFY2(took.elapsed() < kCloseBoundMs, qPrintable(QString::number(took.elapsed())));
-    QVERIFY(!form->Memo2->toPlainText().split('\n').contains("2"));  // the rest was dropped
-    QVERIFY(Visible("MessageBox") == nullptr);                       // without a message
+    QVERIFY(!form->outputView->toPlainText().split('\n').contains("2"));  // the rest was dropped
+    QVERIFY(Visible("messageBox") == nullptr);                            // without a message
   }
 
   void aFloodOfOutputKeepsTheWindowServedAndItsMemoryBounded() {
@@ -249,22 +249,22 @@ class ClosingTest : public QObject {
     QTest::qWait(3000);
     QVERIFY(LastOutput().toLongLong() > 1000);  // it floods
     // Typing goes on: the text reaches the command line at once.
-    QTest::keyClicks(form->Memo1, "print -7");
-    QVERIFY(form->Memo1->toPlainText().endsWith("print -7"));
+    QTest::keyClicks(form->commandEdit, "print -7");
+    QVERIFY(form->commandEdit->toPlainText().endsWith("print -7"));
     QTest::qWait(1000);
-    QTest::keyClick(form->Memo1, Qt::Key_Escape);
-    QTest::keyClick(form->Memo1, Qt::Key_Return);
+    QTest::keyClick(form->commandEdit, Qt::Key_Escape);
+    QTest::keyClick(form->commandEdit, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(LastOutput(), QStringLiteral("-7"), 3 * kWaitMs);
     ticks.stop();
     // Served all along: no pause near the length of the flood (frames are 16 ms).
     QVERIFY2(longestGapMs < 500 * kSlowdown, qPrintable(QString::number(longestGapMs)));
     // The newest lines, in order and without gaps.
-    QTextBlock b = form->Memo2->document()->lastBlock().previous();
+    QTextBlock b = form->outputView->document()->lastBlock().previous();
     const long long newest = b.text().toLongLong();
     for (long long n = newest; n > newest - 1000; --n, b = b.previous()) {
       QCOMPARE(b.text().toLongLong(), n);
     }
-    QVERIFY(form->Memo2->document()->blockCount() <= 200000);
+    QVERIFY(form->outputView->document()->blockCount() <= 200000);
 #ifndef __SANITIZE_ADDRESS__  // the sanitizer's own bookkeeping and quarantine are no measure
     const long peakKb = StatusKb("VmHWM:");
     qInfo("idle %ld kB, peak %ld kB", idleKb, peakKb);

@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A new name starts the editor with a header line; Cancel defines nothing.
         EditorCase{"to square", {}, {{"TO square"}}, {false}, {"OLD"}, {}},
         EditorCase{"てじゅんは さんかく", {}, {{"てじゅんは さんかく"}}, {false}, {"OLD"}, {}},
-        EditorCase{"to", {}, {{"TO Next Line"}}, {false}, {"OLD"}, {}},
+        EditorCase{"to", {}, {{"TO "}}, {false}, {"OLD"}, {}},
         // A known name starts it with the stored lines.
         EditorCase{"TO OLD", {}, {{"to old :a", "print :a", "end"}}, {false}, {"OLD"}, {}},
         // One text may hold several blocks; lines outside blocks are ignored.
@@ -212,8 +212,15 @@ TEST(ProgramFileLines, SplitsAtEveryLineEndAndStopsAtNul) {
 TEST(ProgramFileLines, ConvertsUtf8Files) {
   EXPECT_EQ(ProgramFileLines("to \xE3\x81\x82\nend\n"), ToSjis({"to あ", "end"}));
   EXPECT_EQ(ProgramFileLines("\xEF\xBB\xBFto a\r\nend"), (std::vector<std::string>{"to a", "end"}));
-  // A character that code page 932 cannot hold becomes a byte the tokenizer reports.
-  EXPECT_EQ(ProgramFileLines("\xF0\x9F\x98\x80\n"), std::vector<std::string>{"?"});
+  // UTF-8 holding a character that code page 932 lacks is no UTF-8 program: its bytes are
+  // kept as they are, as for a code page 932 file whose bytes happen to form UTF-8 (燿ア).
+  EXPECT_EQ(ProgramFileLines("\xF0\x9F\x98\x80\n"), std::vector<std::string>{"\xF0\x9F\x98\x80"});
+  EXPECT_EQ(ProgramFileLines("to \xE3\x81\x82\xF0\x9F\x98\x80\n"),
+            std::vector<std::string>{"to \xE3\x81\x82\xF0\x9F\x98\x80"});
+  EXPECT_EQ(ProgramFileLines("TO \xE0\xA0\x83\x41\r\nEND"),
+            (std::vector<std::string>{"TO \xE0\xA0\x83\x41", "END"}));
+  // A question mark of the text itself is no sign of a lost character.
+  EXPECT_EQ(ProgramFileLines("print 1 ? \xE3\x81\x82\n"), ToSjis({"print 1 ? あ"}));
 }
 
 class TempDir {

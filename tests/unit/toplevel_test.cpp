@@ -135,8 +135,8 @@ struct ThreadRun {
   InterpreterContext c;
 };
 
-TYomikThd::Options NoPause() {
-  TYomikThd::Options o;
+InterpreterThread::Options NoPause() {
+  InterpreterThread::Options o;
   o.startupPauseMs = 0;
   o.startupBeep = false;
   return o;
@@ -152,7 +152,7 @@ TEST_P(ShutdownWhileRunning, EndsTheThread) {
   r.queue.Add("spin :n + 1");
   r.queue.Add("end");
   r.queue.Add(Sjis(std::string("print 0 ") + GetParam()));
-  TYomikThd thread(r.c, NoPause());
+  InterpreterThread thread(r.c, NoPause());
   r.host.WaitForLines(1);
   thread.Terminate();
   thread.Join();
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(TopLevel, ShutdownWhileRunning,
 
 TEST(TopLevel, AnAddedLineWakesTheWaitingReader) {
   ThreadRun r;
-  TYomikThd thread(r.c, NoPause());
+  InterpreterThread thread(r.c, NoPause());
   r.queue.Add("print 1");
   EXPECT_EQ(r.host.WaitForLines(1), std::vector<std::string>{"1"});
   r.queue.Add("print 2");
@@ -176,7 +176,7 @@ TEST(TopLevel, AnAddedLineWakesTheWaitingReader) {
 
 TEST(TopLevel, APostedLoadWakesTheWaitingInterpreter) {
   ThreadRun r;
-  TYomikThd thread(r.c, NoPause());
+  InterpreterThread thread(r.c, NoPause());
   PostLoad(r.queue, {"to add :a :b", "op :a + :b", "end"});
   r.queue.Add("print add 1 2");
   EXPECT_EQ(r.host.WaitForLines(1), std::vector<std::string>{"3"});

@@ -347,7 +347,7 @@ TEST(Window, TheFirstPictureIsWhiteWithTheCursorAtHome) {
   EXPECT_EQ(Snapshot(d.Picture()), WhiteWithCursor(At(kHomeX, kHomeY, 0)));
 }
 
-TEST(Window, ResizingLeavesTheOldCursorAndDrawsANewOneAtTheNewCentre) {
+TEST(Window, ResizingMovesTheCursorToTheNewCentreLeavingNoneBehind) {
   Drawing d;
   d.Run({"fd 50 rt 30"});
   const std::vector<uint32_t> before = Snapshot(d.Picture());
@@ -361,19 +361,24 @@ TEST(Window, ResizingLeavesTheOldCursorAndDrawsANewOneAtTheNewCentre) {
   EXPECT_EQ(t.turtleY, 99);
   EXPECT_EQ(t.turtleHeading, 0);
   EXPECT_GT(d.s.c.picture.changes, changes);
-  // What was drawn stays where it was, the old cursor (at 233, 87) included, except where
-  // the new cursor at (149, 99) lies.
+  // What was drawn stays where it was; the old cursor (at 233, 87) is gone, and the one
+  // cursor stands at (149, 99).
   Canvas expected;
   expected.SetSize(kPanelW, kPanelH);
-  for (int y = 0; y < 201; ++y) {
-    for (int x = 0; x < 301; ++x) {
+  for (int y = 0; y < kPanelH; ++y) {
+    for (int x = 0; x < kPanelW; ++x) {
       expected.SetPixel(x, y, before[static_cast<size_t>(y * kPanelW + x)]);
     }
   }
+  DrawTurtleCursor(At(233, 87, 30), expected);
   expected.SetSize(301, 201);
   DrawTurtleCursor(At(149, 99, 0), expected);
   EXPECT_EQ(Snapshot(d.Picture()), Snapshot(expected));
-  EXPECT_GT(CountNot(d.Picture(), kWhite, 221, 75, 244, 98), 100);
+  EXPECT_LT(CountNot(d.Picture(), kWhite, 221, 75, 244, 98), 20);  // only the line is left
+  // Each step of a drag: still exactly one cursor, at the latest centre.
+  FormResize(d.s.c, 311, 211, 309, 209);
+  FormResize(d.s.c, 301, 201, 299, 199);
+  EXPECT_EQ(Snapshot(d.Picture()), Snapshot(expected));
 }
 
 TEST(Window, AResizeFillsTheNewAreaWithTheBrushAndAHiddenTurtleStaysHidden) {
@@ -494,25 +499,33 @@ TEST(Motion, TheCursorFollowsTheTurtle) {
   EXPECT_EQ(Snapshot(d.Picture()), WhiteWithCursor(At(kHomeX, kHomeY - 50, 30)));
 }
 
-TEST(Motion, AFailedTurnLeavesAStrayCursor) {
-  Drawing d;
-  d.Run({"rt 1/0"});
-  EXPECT_EQ(CountNot(d.Picture(), kWhite), 0);  // erased, though the turtle counts as shown
-  EXPECT_EQ(d.Messages().size(), 1u);
-  Drawing e;
-  e.Run({"rt 1/0", "pu fd 50"});
-  // The move's erase drew the cursor back at home, where it stays.
-  Canvas expected;
-  expected.SetSize(kPanelW, kPanelH);
-  DrawTurtleCursor(At(kHomeX, kHomeY, 0), expected);
-  DrawTurtleCursor(At(kHomeX, kHomeY - 50, 0), expected);
-  EXPECT_EQ(Snapshot(e.Picture()), Snapshot(expected));
+TEST(Motion, AfterAFailedTurnOrMoveTheCursorIsBackOnThePicture) {
+  const struct {
+    std::vector<std::string> procedure;  // defined first, when not empty
+    std::vector<std::string> lines;
+    double x, y, heading;  // where the one cursor stands afterwards; x < 0: none
+  } cases[] = {
+      {{}, {"rt 1/0"}, kHomeX, kHomeY, 0},
+      {{}, {"rt 1/0", "pu fd 50"}, kHomeX, kHomeY - 50, 0},
+      {{}, {"setxy 40 1/0"}, kHomeX + 40, kHomeY, 0},  // x was placed before y failed
+      {{"to t", "rt 45 rt :b", "end"}, {"t"}, kHomeX, kHomeY, 45},
+      {{}, {"ht rt 1/0"}, -1, -1, 0},  // hidden: no cursor
+  };
+  for (const auto& k : cases) {
+    Drawing d;
+    if (!k.procedure.empty()) d.s.Define(k.procedure);
+    d.Run(k.lines);
+    Canvas expected;
+    expected.SetSize(kPanelW, kPanelH);
+    if (k.x >= 0) DrawTurtleCursor(At(k.x, k.y, k.heading), expected);
+    EXPECT_EQ(Snapshot(d.Picture()), Snapshot(expected)) << k.lines.back();
+    EXPECT_EQ(d.Messages().size(), 1u) << k.lines.back();
+  }
 }
 
-TEST(Motion, AFailedSetXYHasMovedXAndErasedTheCursor) {
+TEST(Motion, AFailedSetXYHasMovedX) {
   Drawing d;
   d.Run({"setxy 40 1/0", "print xcor print ycor"});
-  EXPECT_EQ(CountNot(d.Picture(), kWhite), 0);
   EXPECT_EQ(d.Output(), (std::vector<std::string>{"40", "0"}));
 }
 
@@ -810,10 +823,10 @@ TEST(Threads, TheWindowCanResizeWhileTheInterpreterDraws) {
   FormShow(c, kPanelW - 2, kPanelH - 2);
   queue.Add("repeat 3000 [fd 1 rt 1 setxy xcor ycor]");
   queue.SetSupplier([](std::string&) { return false; });  // then the interpreter ends
-  TYomikThd::Options options;
+  InterpreterThread::Options options;
   options.startupPauseMs = 0;
   options.startupBeep = false;
-  TYomikThd thread(c, options);
+  InterpreterThread thread(c, options);
   for (int i = 0; i < 300; ++i) {
     FormResize(c, 300 + i % 7, 200 + i % 5, 298 + i % 7, 198 + i % 5);
     std::lock_guard<std::mutex> lock(c.picture.mutex);

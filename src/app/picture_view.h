@@ -1,6 +1,7 @@
 // The picture pane: shows the interpreter's picture 1:1 from its top-left corner.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <cstdint>
 
@@ -8,12 +9,14 @@
 
 namespace zamiro {
 
-class TImage : public QWidget {
+class PictureView : public QWidget {
   Q_OBJECT
  public:
-  TImage(InterpreterContext& c, QWidget* parent);
+  PictureView(InterpreterContext& c, QWidget* parent);
   // Repaints when the picture changed since the last look; called at display rate.
   void RefreshIfChanged();
+  // A copy of the part of the picture that this view shows.
+  QImage VisiblePicture() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
