@@ -8,7 +8,7 @@ zr="$root/build/zamiro-run"
 progs="$root/bench/programs"
 out="$root/build/bench"
 mkdir -p "$out/ucb"
-benches=${*:-loop fib down draw_hidden draw_shown print empty desktop}
+benches=${*:-loop fib down draw_hidden draw_shown print empty load desktop}
 
 display=":$((70 + $$ % 100))"
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
@@ -26,9 +26,40 @@ ucb_program() {
   echo "$f"
 }
 
+# Loading a saved program file of 100,000 procedures, which lists them in name order; Berkeley
+# Logo loads the same definitions, CPython defines as many functions.
+make_load_files() {
+  python3 - "$out" <<'PY'
+import sys
+out = sys.argv[1]
+names = [f"p{i:06d}" for i in range(100000)]
+with open(f"{out}/load.lgo", "w", newline="") as f:
+    f.writelines(f"TO {n} :n\r\nfd :n rt 90\r\nEND\r\n" for n in names)
+with open(f"{out}/load.py", "w") as f:
+    f.writelines(f"def {n}(n):\n    fd(n)\n    rt(90)\n" for n in names)
+with open(f"{out}/ucb/load.lg", "w") as f:
+    f.write(f'load "{out}/load.lgo\nbye\n')
+PY
+}
+
+# The three commands of a bench: Zamiro, Berkeley Logo, CPython.
+commands_for() {
+  local b=$1
+  if [ "$b" = load ]; then
+    make_load_files
+    zamiro_cmd="$zr --load $out/load.lgo $progs/empty.logo"
+    ucb_cmd="logo $out/ucb/load.lg"
+    python_cmd="/usr/bin/python3 $out/load.py"
+  else
+    zamiro_cmd="$zr $progs/$b.logo"
+    ucb_cmd="logo $(ucb_program "$b")"
+    python_cmd="/usr/bin/python3 $progs/$b.py"
+  fi
+}
+
 runs_for() {
   case $1 in
-    down) echo "--runs 3" ;;
+    down|load) echo "--runs 3" ;;
     draw_*|fib) echo "--runs 5" ;;
     *) echo "--runs 10 --warmup 2" ;;
   esac
@@ -55,16 +86,17 @@ for b in $benches; do
     echo "$b done"
     continue
   fi
-  ucb=$(ucb_program "$b")
+  commands_for "$b"
   # shellcheck disable=SC2046
   hyperfine -N $(runs_for "$b") --export-json "$out/$b.json" \
-    -n zamiro "$zr $progs/$b.logo" \
-    -n ucblogo "logo $ucb" \
-    -n cpython "/usr/bin/python3 $progs/$b.py" >/dev/null
+    -n zamiro "$zamiro_cmd" \
+    -n ucblogo "$ucb_cmd" \
+    -n cpython "$python_cmd" >/dev/null
+  # shellcheck disable=SC2086
   {
-    echo "zamiro $(peak_kb "$zr" "$progs/$b.logo")"
-    echo "ucblogo $(peak_kb logo "$ucb")"
-    echo "cpython $(peak_kb /usr/bin/python3 "$progs/$b.py")"
+    echo "zamiro $(peak_kb $zamiro_cmd)"
+    echo "ucblogo $(peak_kb $ucb_cmd)"
+    echo "cpython $(peak_kb $python_cmd)"
   } >"$out/$b.mem"
   echo "$b done"
 done

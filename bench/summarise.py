@@ -13,6 +13,7 @@ TITLES = {
     "draw_shown": "200,000 x (fd 1 rt 1), turtle shown",
     "print": "100,000 lines of print 1",
     "empty": "start-up, empty program",
+    "load": "load 100,000 procedures in name order",
 }
 peers = [b for b in benches if b != "desktop"]
 if peers:

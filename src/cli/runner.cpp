@@ -17,6 +17,7 @@
 #include "interp/texts.h"
 #include "interp/toplevel.h"
 #include "platform/cp932.h"
+#include "platform/file_replace.h"
 
 namespace zamiro {
 namespace {
@@ -33,7 +34,8 @@ constexpr char kUsage[] =
     "  --size WxH       the picture's size in pixels (default 469x277)\n"
     "  --encoding E     auto (UTF-8 if the script is valid UTF-8, else code page 932),\n"
     "                   utf-8, or cp932 (script and output in code page 932)\n"
-    "Exit status: 0 without messages, 1 when a message was shown, 2 on a usage or file error.\n";
+    "Exit status: 0 without messages, 1 when a message was shown, 2 on a usage or file error or\n"
+    "when an output could not be written (every output asked for is still attempted).\n";
 
 enum class Encoding { kAuto, kUtf8, kCp932 };
 
@@ -177,24 +179,42 @@ bool ContainsEnd(const std::string& line) {
   return u.find("END") != std::string::npos || u.find(T().wordEnd) != std::string::npos;
 }
 
+// A stream that could not be written: the errno of its first failure, 0 while all is well.
+struct StreamState {
+  int error = 0;
+};
+
 class CliHost : public Host {
  public:
   CliHost(FILE* out, FILE* err, Encoding enc, ScriptSource& script, InputQueue& queue)
       : out_(out), err_(err), encoding_(enc), script_(script), queue_(queue) {}
 
+  // The interpreter whose run ends when an output cannot be written.
+  void Attach(InterpreterContext* ctx) { ctx_ = ctx; }
+
   void AppendOutputLine(const std::string& text) override {
+    if (outState_.error != 0) return;
     std::string s = Encode(text);
     s.push_back('\n');
-    std::fwrite(s.data(), 1, s.size(), out_);
+    Put(out_, s, &outState_);
   }
 
   void ShowMessage(const std::string& caption, const std::string& text) override {
     shown_ = true;
-    std::fflush(out_);
+    if (outState_.error == 0) Flush(out_, &outState_);
+    if (errState_.error != 0) return;
     std::string s = "[" + Encode(caption) + "] " + Encode(text) + "\n";
-    std::fwrite(s.data(), 1, s.size(), err_);
-    std::fflush(err_);
+    Put(err_, s, &errState_);
+    if (errState_.error == 0) Flush(err_, &errState_);
   }
+
+  // At the end of the run: whatever is still buffered is written, and any failure noted.
+  void FlushAll() {
+    if (outState_.error == 0) Flush(out_, &outState_);
+    if (errState_.error == 0) Flush(err_, &errState_);
+  }
+  const StreamState& OutState() const { return outState_; }
+  const StreamState& ErrState() const { return errState_; }
 
   // The editor's text is the `to` line and the script's next lines up to one holding END.
   EditResult EditProcedure(const EditRequest& request) override {
@@ -227,15 +247,36 @@ class CliHost : public Host {
     return encoding_ == Encoding::kCp932 ? s : Cp932ToUtf8(s);
   }
 
+  void Put(FILE* f, const std::string& s, StreamState* state) {
+    errno = 0;
+    if (std::fwrite(s.data(), 1, s.size(), f) != s.size() || std::ferror(f)) Failed(state);
+  }
+  void Flush(FILE* f, StreamState* state) {
+    errno = 0;
+    if (std::fflush(f) != 0 || std::ferror(f)) Failed(state);
+  }
+  // Output that cannot be written ends the run: nothing the program does after it would reach
+  // the user.
+  void Failed(StreamState* state) {
+    state->error = errno != 0 ? errno : EIO;
+    if (ctx_ != nullptr) {
+      ctx_->stopRequested = true;
+      queue_.Terminate();
+    }
+  }
+
   FILE* out_;
   FILE* err_;
   Encoding encoding_;
   ScriptSource& script_;
   InputQueue& queue_;
+  InterpreterContext* ctx_ = nullptr;
+  StreamState outState_;
+  StreamState errState_;
   bool shown_ = false;
 };
 
-// The whole picture as a PNG file, encoded under the picture's lock.
+// The whole picture as a PNG file, encoded under the picture's lock and written safely.
 bool WritePicture(InterpreterContext& c, const std::string& path, std::string* reason) {
   QByteArray png;
   {
@@ -247,12 +288,8 @@ bool WritePicture(InterpreterContext& c, const std::string& path, std::string* r
       return false;
     }
   }
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-  const bool ok = f && std::fwrite(png.constData(), 1, static_cast<size_t>(png.size()), f.get()) ==
-                           static_cast<size_t>(png.size());
-  if (ok && std::fclose(f.release()) == 0) return true;
-  *reason = std::strerror(errno);
-  return false;
+  return ReplaceFileContents(
+      path, std::string_view(png.constData(), static_cast<size_t>(png.size())), reason);
 }
 
 int Fail(FILE* err, const std::string& text) {
@@ -270,7 +307,8 @@ int RunCli(const std::vector<std::string>& args, FILE* in, FILE* out, FILE* err)
   }
   if (o.help) {
     std::fputs(kUsage, out);
-    return 0;
+    if (std::fflush(out) == 0 && !std::ferror(out)) return 0;
+    return Fail(err, std::string("cannot write standard output: ") + std::strerror(errno));
   }
   std::unique_ptr<FILE, int (*)(FILE*)> opened(nullptr, &std::fclose);
   FILE* scriptFile = in;
@@ -295,6 +333,7 @@ int RunCli(const std::vector<std::string>& args, FILE* in, FILE* out, FILE* err)
   InputQueue queue;
   CliHost host(out, err, o.encoding, script, queue);
   InterpreterContext ctx(host, queue);
+  host.Attach(&ctx);
   queue.SetSupplier([&script](std::string& line) { return script.Next(line); });
   // As when the window first opens: a white picture, the cursor at home facing up. The
   // shown image is the picture less the panel's one-pixel bevel.
@@ -308,19 +347,30 @@ int RunCli(const std::vector<std::string>& args, FILE* in, FILE* out, FILE* err)
     InterpreterThread thread(ctx, options);
     thread.Join();
   }
-  std::fflush(out);
-  if (script.Failed()) return Fail(err, "the script is not valid UTF-8");
+  // Every output asked for is attempted, whatever else failed; each failure is reported.
+  host.FlushAll();
+  bool failed = false;
+  auto report = [&](const std::string& text) {
+    Fail(err, text);
+    failed = true;
+  };
+  if (host.OutState().error != 0) {
+    report(std::string("cannot write standard output: ") + std::strerror(host.OutState().error));
+  }
+  if (script.Failed()) report("the script is not valid UTF-8");
   if (!o.save.empty()) {
     std::string reason;
     if (!WriteProgramFile(o.save, ProgramLines(ctx), &reason)) {
-      return Fail(err, "cannot write " + o.save + ": " + reason);
+      report("cannot write " + o.save + ": " + reason);
     }
   }
   if (!o.png.empty()) {
     std::string reason;
-    if (!WritePicture(ctx, o.png, &reason))
-      return Fail(err, "cannot write " + o.png + ": " + reason);
+    if (!WritePicture(ctx, o.png, &reason)) report("cannot write " + o.png + ": " + reason);
   }
+  // Standard error that cannot be written cannot say so; the exit status still does.
+  if (host.ErrState().error != 0 || std::fflush(err) != 0 || std::ferror(err)) failed = true;
+  if (failed) return 2;
   return host.Shown() ? 1 : 0;
 }
 

@@ -46,10 +46,13 @@ struct TParamNode {
   const char* key = "";  // the name as kept in the context's `names`
 };
 
-// A procedure: its source lines, kept as typed, in a tree ordered by name.
+// A procedure: its source lines, kept as typed, in a tree ordered by name. The tree is kept
+// balanced (an AVL tree), so that procedures defined in name order, as a saved file lists
+// them, are still found and added in logarithmic time.
 struct TProcNode {
   char name[kProcNameSize] = {};
   bool tailCall = false;
+  uint8_t height = 1;  // of the subtree rooted here
   std::vector<std::string> body;
   std::vector<TParamNode> params;
   TProcNode* left = nullptr;

@@ -103,7 +103,6 @@ std::vector<TParamNode> CollectParamsChecked(InterpreterContext& c,
 
 template <typename Visit>
 void InOrder(TProcNode* root, Visit visit) {
-  // Iterative: a tree built from names in order is a long chain.
   std::vector<TProcNode*> stack;
   TProcNode* node = root;
   while (node != nullptr || !stack.empty()) {
@@ -116,6 +115,48 @@ void InOrder(TProcNode* root, Visit visit) {
     visit(*node);
     node = node->right;
   }
+}
+
+int Height(const TProcNode* n) {
+  return n != nullptr ? n->height : 0;
+}
+
+void UpdateHeight(TProcNode* n) {
+  n->height = static_cast<uint8_t>(1 + std::max(Height(n->left), Height(n->right)));
+}
+
+TProcNode* RotateRight(TProcNode* n) {
+  TProcNode* l = n->left;
+  n->left = l->right;
+  l->right = n;
+  UpdateHeight(n);
+  UpdateHeight(l);
+  return l;
+}
+
+TProcNode* RotateLeft(TProcNode* n) {
+  TProcNode* r = n->right;
+  n->right = r->left;
+  r->left = n;
+  UpdateHeight(n);
+  UpdateHeight(r);
+  return r;
+}
+
+// The subtree rooted at n with its heights differing by at most one again; rotations keep the
+// order of the names.
+TProcNode* Rebalance(TProcNode* n) {
+  UpdateHeight(n);
+  int balance = Height(n->left) - Height(n->right);
+  if (balance > 1) {
+    if (Height(n->left->left) < Height(n->left->right)) n->left = RotateLeft(n->left);
+    return RotateRight(n);
+  }
+  if (balance < -1) {
+    if (Height(n->right->right) < Height(n->right->left)) n->right = RotateRight(n->right);
+    return RotateLeft(n);
+  }
+  return n;
 }
 
 }  // namespace
@@ -187,11 +228,12 @@ void DefineProc(InterpreterContext& c, const char* name, const std::vector<std::
   std::vector<TParamNode> params = CollectParamsChecked(c, defLines, &tooLong);
   if (!NamesFit(c, name, tooLong)) return;
   std::lock_guard<std::mutex> lock(c.procTreeMutex);
-  TProcNode* parent = nullptr;
-  TProcNode* node = c.procRoot;
-  int r = 0;
-  while (node != nullptr) {
-    r = CompareNoCase(name, node->name);
+  // The links passed on the way down, to rebalance on the way back up.
+  std::vector<TProcNode**> path;
+  TProcNode** link = &c.procRoot;
+  while (*link != nullptr) {
+    TProcNode* node = *link;
+    int r = CompareNoCase(name, node->name);
     if (r == 0) {
       if (node->body != defLines) ++c.procChanges;
       node->body = defLines;
@@ -199,8 +241,8 @@ void DefineProc(InterpreterContext& c, const char* name, const std::vector<std::
       node->params = std::move(params);
       return;
     }
-    parent = node;
-    node = r < 0 ? node->left : node->right;
+    path.push_back(link);
+    link = r < 0 ? &node->left : &node->right;
   }
   ++c.procChanges;
   TProcNode& fresh = c.procNodes.emplace_back();
@@ -208,13 +250,8 @@ void DefineProc(InterpreterContext& c, const char* name, const std::vector<std::
   fresh.body = defLines;
   fresh.tailCall = tail;
   fresh.params = std::move(params);
-  if (parent == nullptr) {
-    c.procRoot = &fresh;
-  } else if (r < 0) {
-    parent->left = &fresh;
-  } else {
-    parent->right = &fresh;
-  }
+  *link = &fresh;
+  for (auto up = path.rbegin(); up != path.rend(); ++up) **up = Rebalance(**up);
 }
 
 std::string HeaderName(const std::string& line) {
@@ -270,6 +307,8 @@ bool ScanDefinitions(InterpreterContext& c, const std::vector<std::string>& line
     c.loadingDefinitions = true;
     DefineProc(c, HeaderName(defLines.front()).c_str(), defLines);
     c.loadingDefinitions = false;
+    // The buffer's lines were read only to define it: a file of many procedures keeps none.
+    c.lineStore.ReleaseSource(&defLines);
   }
   return true;
 }

@@ -11,6 +11,7 @@
 
 #include "interp/calls.h"
 #include "platform/cp932.h"
+#include "platform/file_replace.h"
 
 namespace zamiro {
 namespace {
@@ -32,19 +33,6 @@ bool Utf8WithinCp932(const std::string& text, std::string* converted) {
   auto count = [](const std::string& s) { return std::count(s.begin(), s.end(), kUnmappableByte); };
   if (count(out) != count(text)) return false;
   *converted = std::move(out);
-  return true;
-}
-
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
   return true;
 }
 
@@ -93,16 +81,10 @@ std::string TooLargeText() {
   return "larger than " + std::to_string(kMaxProgramFileBytes >> 20) + " MB";
 }
 
-mode_t CurrentUmask() {
-  mode_t m = ::umask(0);
-  ::umask(m);
-  return m;
-}
-
 }  // namespace
 
-bool ReadProgramFile(const std::string& path, std::vector<std::string>* lines,
-                     std::string* reason, int* code) {
+bool ReadProgramFile(const std::string& path, std::vector<std::string>* lines, std::string* reason,
+                     int* code) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return FailWithErrno(reason, code);
   struct stat st;
@@ -149,17 +131,7 @@ bool WriteProgramFile(const std::string& path, const std::vector<std::string>& l
     data += line;
     data += "\r\n";
   }
-  std::string tmp = path + ".zamiro-XXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return FailWithErrno(reason, code);
-  struct stat st;
-  ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0666 & ~CurrentUmask());
-  bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
-  if (!ok) FailWithErrno(reason, code);
-  if (::close(fd) != 0 && ok) ok = FailWithErrno(reason, code);
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = FailWithErrno(reason, code);
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  return ReplaceFileContents(path, data, reason, code);
 }
 
 void LoadDefinitions(InterpreterContext& c, const std::vector<std::string>& lines) {

@@ -1,5 +1,6 @@
 #include "lexer/lines.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "interp/errors.h"
@@ -25,6 +26,27 @@ std::string ReportText(const ScanReport& r, const char* sourceName, int32_t line
   char code[8];
   std::snprintf(code, sizeof code, "0x%02X", ch);
   return Format(f.c_str(), sourceName, lineNo, r.column, code);
+}
+
+const CachedToken& TokenTable::Later(int32_t i) const {
+  // Chunk k >= 1 holds the tokens from kFirst * 2^(k-1) on.
+  auto q = static_cast<uint32_t>(i / kFirst);
+  int k = 32 - __builtin_clz(q);
+  return chunks_[static_cast<size_t>(k)][i - (kFirst << (k - 1))];
+}
+
+const CachedToken& TokenTable::Add(const CachedToken& k) {
+  int32_t i = count_;
+  if (i == 0 || (i >= kFirst && (i & (i - 1)) == 0)) {
+    // The first chunk, or the next one when count_ reached a power of two (4, 8, 16, ...).
+    size_t size = i == 0 ? kFirst : static_cast<size_t>(i);
+    chunks_.push_back(std::make_unique<CachedToken[]>(size));
+    if (i == 0) first_ = chunks_[0].get();
+  }
+  ++count_;
+  CachedToken& slot = const_cast<CachedToken&>((*this)[i]);
+  slot = k;
+  return slot;
 }
 
 LineStore::Lines& LineStore::LinesOf(const void* source) {
@@ -80,6 +102,17 @@ void LineStore::Release(const SourceLine* keep) {
     l.first = kept->index;
     l.lines.push_back(std::move(kept));
   }
+}
+
+void LineStore::ReleaseSource(const void* source) {
+  auto of = [source](const auto& x) { return x.source == source; };
+  sources_.erase(std::remove_if(sources_.begin(), sources_.end(), of), sources_.end());
+  replaced_.erase(std::remove_if(replaced_.begin(), replaced_.end(),
+                                 [source](const std::unique_ptr<SourceLine>& l) {
+                                   return l->source == source;
+                                 }),
+                  replaced_.end());
+  recent_ = 0;
 }
 
 }  // namespace zamiro

@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,12 +72,28 @@ struct CachedToken {
   mutable TProcNode* proc = nullptr;
 };
 
-// Tokens are referred to by saved positions, so they never move: room for a token at every
-// column is reserved when the first is cut.
+// The tokens cut from one line, in the order they were first cut. Saved positions refer to
+// them, so they never move; they take room as they come, in chunks of 4, 4, 8, 16, ... tokens,
+// so that a line keeps about what its tokens need, however long it is.
+class TokenTable {
+ public:
+  int32_t Count() const { return count_; }
+  // Token i < Count().
+  const CachedToken& operator[](int32_t i) const { return i < kFirst ? first_[i] : Later(i); }
+  const CachedToken& Add(const CachedToken& k);
+
+ private:
+  static constexpr int32_t kFirst = 4;
+  const CachedToken& Later(int32_t i) const;
+
+  CachedToken* first_ = nullptr;  // chunks_[0], for the common case
+  int32_t count_ = 0;
+  std::vector<std::unique_ptr<CachedToken[]>> chunks_;
+};
+
 struct LineTokens {
-  std::vector<CachedToken> tokens;    // in the order they were first cut
-  int32_t count = 0;                  // tokens.size(), for NextToken's quick test
-  std::deque<std::string> longTexts;  // the texts of kShortText bytes or more
+  TokenTable tokens;
+  std::vector<std::unique_ptr<char[]>> longTexts;  // the texts of kShortText bytes or more
   std::vector<ScanReport> reports;
 };
 
@@ -112,6 +127,9 @@ class LineStore {
   }
   // At the start of a top-level statement: every line but `keep` is released.
   void Release(const SourceLine* keep);
+  // Releases the lines read from `source`, which no position refers to any more (a definition
+  // buffer once its procedure is defined).
+  void ReleaseSource(const void* source);
 
  private:
   struct Lines {

@@ -450,8 +450,8 @@ int CutAndCache(const SourceLine& line, int32_t column, int32_t curChar) {
   TokenState t;
   Scanner<LineCursor>(in, t).Next();
   LineTokens& cache = line.tokens;
-  if (cache.tokens.empty()) cache.tokens.reserve(line.text.size() + 2);
-  if (in.Overran() || cache.tokens.size() == cache.tokens.capacity() ||
+  // A line has a token for each place a token can start at, at most.
+  if (in.Overran() || static_cast<size_t>(cache.tokens.Count()) >= line.text.size() + 2 ||
       cache.reports.size() + in.reports.size() >= UINT16_MAX) {
     return -1;
   }
@@ -466,7 +466,9 @@ int CutAndCache(const SourceLine& line, int32_t column, int32_t curChar) {
   if (k.textLen < CachedToken::kShortText) {
     std::memcpy(k.text, t.tokText, k.textLen);
   } else {
-    k.longText = cache.longTexts.emplace_back(t.tokText).c_str();
+    auto& text = cache.longTexts.emplace_back(std::make_unique<char[]>(k.textLen + 1u));
+    std::memcpy(text.get(), t.tokText, k.textLen + 1u);
+    k.longText = text.get();
   }
   k.keyword = static_cast<int16_t>(LookupCommand(t.tokText));
   k.function = static_cast<int16_t>(LookupFunction(t.tokText));
@@ -476,19 +478,18 @@ int CutAndCache(const SourceLine& line, int32_t column, int32_t curChar) {
   k.reportsEnd = static_cast<uint16_t>(cache.reports.size());
   k.quiet = k.reportsBegin == k.reportsEnd;
   // Tokens are usually read in order; at the line's end NextToken stays where it is.
-  auto index = static_cast<int32_t>(cache.tokens.size());
+  int32_t index = cache.tokens.Count();
   k.nextHint = k.end == k.start ? index : index + 1;
-  cache.tokens.push_back(k);
-  cache.count = static_cast<int32_t>(cache.tokens.size());
-  return static_cast<int>(cache.tokens.size()) - 1;
+  cache.tokens.Add(k);
+  return index;
 }
 
 // The index of the cached token that NextToken gives from the reader's position, cut now if it
 // is new; -1 when it cannot be cached.
 int FindCachedToken(const LexState& s) {
-  const std::vector<CachedToken>& tokens = s.line->tokens.tokens;
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].start == s.column && tokens[i].startChar == s.curChar) return static_cast<int>(i);
+  const TokenTable& tokens = s.line->tokens.tokens;
+  for (int32_t i = 0; i < tokens.Count(); ++i) {
+    if (tokens[i].start == s.column && tokens[i].startChar == s.curChar) return i;
   }
   return CutAndCache(*s.line, s.column, s.curChar);
 }
@@ -526,7 +527,7 @@ int FindCachedToken(const LexState& s) {
     return;
   }
   const LineTokens& cache = s.line->tokens;
-  const CachedToken& k = cache.tokens[static_cast<size_t>(i)];  // tokens never move
+  const CachedToken& k = cache.tokens[i];  // tokens never move
   for (uint16_t r = k.reportsBegin; r < k.reportsEnd; ++r) {
     const ScanReport& report = cache.reports[r];
     ShowReport(c, ReportText(report, c.sourceName, s.lineNo), *report.caption);
@@ -600,8 +601,8 @@ void NextToken(InterpreterContext& c) {
   if (s.lineLoaded && s.line != nullptr) {
     const LineTokens& cache = s.line->tokens;
     // Unsigned, so that a hint below 0 is out of range too.
-    if (static_cast<uint32_t>(s.tokenHint) < static_cast<uint32_t>(cache.count)) {
-      const CachedToken& k = cache.tokens.data()[s.tokenHint];
+    if (static_cast<uint32_t>(s.tokenHint) < static_cast<uint32_t>(cache.tokens.Count())) {
+      const CachedToken& k = cache.tokens[s.tokenHint];
       if (k.start == s.column && k.startChar == s.curChar && k.quiet) {
         SetCachedToken(c, k);
         return;

@@ -4,11 +4,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,6 +128,81 @@ TEST(DefineProc, TreeOrderComparesBytesUnsignedIgnoringCase) {
             "to B10", "end"});
   s.Run({"listing"});
   EXPECT_EQ(s.host.output, (std::vector<std::string>{"B10", "B2", "CIRCLE", "SQUARE", "_X", "星"}));
+}
+
+// a-z folded to A-Z, byte by byte, as names are compared.
+std::string Upper(std::string s) {
+  for (char& ch : s) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+  }
+  return s;
+}
+
+int TreeHeight(const TProcNode* root) {
+  int deepest = 0;
+  std::vector<std::pair<const TProcNode*, int>> stack;
+  if (root != nullptr) stack.push_back({root, 1});
+  while (!stack.empty()) {
+    auto [node, depth] = stack.back();
+    stack.pop_back();
+    deepest = std::max(deepest, depth);
+    if (node->left != nullptr) stack.push_back({node->left, depth + 1});
+    if (node->right != nullptr) stack.push_back({node->right, depth + 1});
+  }
+  return deepest;
+}
+
+// Whatever the order of definition (name order above all, as a saved file lists them), the
+// listing and the saved file follow the names, every name is found in any spelling, and the
+// tree stays shallow: lookups and definitions take logarithmic time.
+TEST(DefineProc, AnyOrderOfDefinitionKeepsNameOrderAndAShallowTree) {
+  std::vector<std::string> names;  // as typed: cases and bytes that the order must respect
+  for (int i = 0; i < 3000; ++i) {
+    char name[32];
+    const char* forms[] = {"p%05d", "Q%d", "_%d", "\x90\xAF%d", "a%dz"};
+    std::snprintf(name, sizeof name, forms[i % 5], i);
+    names.push_back(name);
+  }
+  std::vector<std::string> expected;  // upper-cased, in unsigned byte order
+  for (const std::string& n : names) expected.push_back(Upper(n));
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const std::string& a, const std::string& b) { return Upper(a) < Upper(b); });
+  std::vector<std::string> reversed(sorted.rbegin(), sorted.rend());
+  std::vector<std::string> shuffled = names;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(15));
+  std::vector<std::string> zigzag;  // from both ends inwards
+  for (size_t i = 0, j = sorted.size(); i < j; ++i) {
+    zigzag.push_back(sorted[i]);
+    if (i < --j) zigzag.push_back(sorted[j]);
+  }
+  for (const auto* order : {&sorted, &reversed, &shuffled, &zigzag}) {
+    Session s;
+    for (const std::string& n : *order) DefineProc(s.c, Upper(n).c_str(), {"to " + n, "end"});
+    // Defined again in other spellings: the same nodes, no new ones.
+    for (size_t i = 0; i < names.size(); i += 7) {
+      DefineProc(s.c, Upper(names[i]).c_str(), {"TO " + names[i], "print 1", "END"});
+    }
+    ASSERT_EQ(s.c.procNodes.size(), names.size());
+    // An AVL tree of n nodes is at most 1.44 log2(n + 2) high: 17 for 3,000.
+    EXPECT_LE(TreeHeight(s.c.procRoot), 17);
+    s.Run({"listing"});
+    ASSERT_EQ(s.host.output.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(Sjis(s.host.output[i]), expected[i]) << i;
+    }
+    std::vector<std::string> lines = ProgramLines(s.c);
+    ASSERT_EQ(lines.size(), 2 * names.size() + (names.size() + 6) / 7);
+    EXPECT_EQ(Upper(lines.front()), "TO " + expected.front());
+    for (const std::string& n : names) {
+      std::string lower = n;
+      for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      const TProcNode* node = FindProc(s.c, lower.c_str());
+      ASSERT_NE(node, nullptr) << n;
+      ASSERT_EQ(node->name, Upper(n));
+    }
+  }
 }
 
 // --- The `to` statement and the editor ---
