@@ -15,24 +15,24 @@
 #include <clocale>
 #include <cstdio>
 
-#include "app/tform1.h"
+#include "app/main_window.h"
 
 namespace {
 
 constexpr int kTimeoutMs = 10 * 60 * 1000;
 
 // Puts the line at the end of the command line and presses Enter, as the user does.
-void Type(zamiro::TForm1& form, const QString& line) {
-  QTextCursor end = form.Memo1->textCursor();
+void Type(zamiro::MainWindow& form, const QString& line) {
+  QTextCursor end = form.commandEdit->textCursor();
   end.movePosition(QTextCursor::End);
-  form.Memo1->setTextCursor(end);
-  form.Memo1->insertPlainText(line);
+  form.commandEdit->setTextCursor(end);
+  form.commandEdit->insertPlainText(line);
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-  QCoreApplication::sendEvent(form.Memo1, &enter);
+  QCoreApplication::sendEvent(form.commandEdit, &enter);
 }
 
-QString LastOutputLine(const zamiro::TForm1& form) {
-  return form.Memo2->document()->lastBlock().text();
+QString LastOutputLine(const zamiro::MainWindow& form) {
+  return form.outputView->document()->lastBlock().text();
 }
 
 bool ReadLines(const QString& path, QStringList* lines) {
@@ -61,13 +61,13 @@ int main(int argc, char** argv) {
   }
   const QString lastOutput = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("1");
 
-  zamiro::TForm1 form;
+  zamiro::MainWindow form;
   form.show();
 
   // Two phases: waiting for the interpreter's start-up pause to end, then the program.
   bool running = false;
   QElapsedTimer clock;
-  QObject::connect(form.Memo2, &QPlainTextEdit::textChanged, &form, [&] {
+  QObject::connect(form.outputView, &QPlainTextEdit::textChanged, &form, [&] {
     const QString last = LastOutputLine(form);
     if (!running && last == QStringLiteral("0")) {
       running = true;
