@@ -8,13 +8,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTimer>
-#include <clocale>
 #include <cstdio>
 
+#include "app/app_setup.h"
 #include "app/main_window.h"
 
 namespace {
@@ -47,9 +46,7 @@ bool ReadLines(const QString& path, QStringList* lines) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
-  QApplication::setApplicationName(QStringLiteral("Zamiro"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zamiro.png")));
+  zamiro::SetUpApplication(app);  // as the program itself starts
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "usage: zamiro-desktop-bench PROGRAM.logo [LAST-OUTPUT]\n");
     return 2;

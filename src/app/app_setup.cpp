@@ -10,6 +10,7 @@
 // Outside any namespace, as Qt's resource initialisation requires.
 static void RegisterResources() {
   Q_INIT_RESOURCE(resources);
+  Q_INIT_RESOURCE(examples);
 }
 
 namespace zamiro {

@@ -8,7 +8,7 @@ namespace zamiro {
 constexpr char kIconResource[] = ":/icons/zamiro.png";
 constexpr char kHelpResource[] = "qrc:/help/help.html";
 
-// Registers the program's resources (the help document, the icon). They live in a static
+// Registers the program's resources (the help document, the icon, the examples). They live in a static
 // library, whose registration the linker would otherwise drop from the program.
 void InitResources();
 

@@ -38,6 +38,29 @@ void GuiHost::ShowMessage(const std::string& caption, const std::string& text) {
   });
 }
 
+bool GuiHost::ShowErrorInProcedure(const std::string& caption, const std::string& text,
+                                   const ErrorPlace&) {
+  if (!showErrorWithFix) {
+    ShowMessage(caption, text);
+    return false;
+  }
+  QString cap = QString::fromStdString(Cp932ToUtf8(caption));
+  QString body = QString::fromStdString(Cp932ToUtf8(text));
+  auto fix = std::make_shared<bool>(false);
+  WaitForMainThread([&](std::function<void()> answer) {
+    QMetaObject::invokeMethod(
+        ui_,
+        [this, cap, body, fix, answer] {
+          showErrorWithFix(cap, body, [fix, answer](bool chosen) {
+            *fix = chosen;
+            answer();
+          });
+        },
+        Qt::QueuedConnection);
+  });
+  return *fix;
+}
+
 EditResult GuiHost::EditProcedure(const EditRequest& request) {
   auto result = std::make_shared<EditResult>();
   WaitForMainThread([&](std::function<void()> answer) {

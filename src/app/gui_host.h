@@ -26,6 +26,8 @@ class GuiHost : public Host {
   // Interpreter thread.
   void AppendOutputLine(const std::string& text) override;
   void ShowMessage(const std::string& caption, const std::string& text) override;
+  bool ShowErrorInProcedure(const std::string& caption, const std::string& text,
+                            const ErrorPlace& place) override;
   EditResult EditProcedure(const EditRequest& request) override;
   void Beep() override;
   void Sleep(int64_t ms) override;
@@ -38,6 +40,9 @@ class GuiHost : public Host {
   std::function<void(const QString& caption, const QString& text, std::function<void()> done)>
       showMessage;
   std::function<void(const EditRequest&, std::function<void(EditResult)> done)> showEditor;
+  // An error inside a procedure: answered with true when the user chose to mend it.
+  std::function<void(const QString& caption, const QString& text, std::function<void(bool)> done)>
+      showErrorWithFix;
 
   // Ends every wait for the main thread (the window is closing).
   void Shutdown();

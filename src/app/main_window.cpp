@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -28,8 +29,11 @@
 #include "app/about_box.h"
 #include "app/app_setup.h"
 #include "app/closing.h"
+#include "app/code_editor.h"
+#include "app/examples_menu.h"
 #include "app/exit_watch.h"
 #include "app/fonts.h"
+#include "app/help_window.h"
 #include "app/output_feed.h"
 #include "app/picture_link.h"
 #include "app/picture_view.h"
@@ -171,6 +175,10 @@ void MainWindow::startInterpreter(const Options& options) {
   host_ = std::make_unique<GuiHost>(this, *queue_, kOutputLineLimit);
   host_->showMessage = [this](const QString& caption, const QString& text,
                               std::function<void()> done) { showMessageBox(caption, text, done); };
+  host_->showErrorWithFix = [this](const QString& caption, const QString& text,
+                                   std::function<void(bool)> done) {
+    showErrorBox(caption, text, std::move(done));
+  };
   host_->showEditor = [this](const EditRequest& request, std::function<void(EditResult)> done) {
     showProcedureEditor(request, std::move(done));
   };
@@ -192,13 +200,15 @@ void MainWindow::buildMenus() {
   file->addAction(QStringLiteral("画像を保存"), this, [this] { savePicture(); })
       ->setObjectName("savePictureAction");
 
-  QMenu* run = menuBar()->addMenu(QStringLiteral("実行"));
-  run->setObjectName("runMenu");
+  runMenu = menuBar()->addMenu(QStringLiteral("実行"));
+  runMenu->setObjectName("runMenu");
   // Esc stops the program wherever the focus is in the window.
-  stopAction = run->addAction(QStringLiteral("停止"), this, [this] { stopProgram(); });
+  stopAction = runMenu->addAction(QStringLiteral("停止"), this, [this] { stopProgram(); });
   stopAction->setObjectName("stopAction");
   stopAction->setShortcut(QKeySequence(Qt::Key_Escape));
   stopAction->setShortcutContext(Qt::WindowShortcut);
+
+  AddExamplesMenu(menuBar(), [this](std::vector<std::string> lines) { openExample(lines); });
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ"));
   help->setObjectName("helpMenu");
@@ -224,6 +234,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
       enterCommandLine();
+      return true;
+    }
+    if (key->key() == Qt::Key_F1) {
+      QTextCursor cursor = commandEdit->textCursor();
+      OpenHelp(this, WordAt(cursor.block().text(), cursor.positionInBlock()));
       return true;
     }
   }
@@ -286,6 +301,38 @@ void MainWindow::showMessageBox(const QString& caption, const QString& text,
   box->show();
 }
 
+void MainWindow::showErrorBox(const QString& caption, const QString& text,
+                              std::function<void(bool)> done) {
+  auto* box = new QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, this);
+  box->setObjectName("messageBox");
+  // 直す to the left of OK; OK stays the default, so Enter keeps today's answer.
+  QPushButton* fix = box->addButton(QStringLiteral("直す"), QMessageBox::ResetRole);
+  fix->setObjectName("fixButton");
+  box->setDefaultButton(QMessageBox::Ok);
+  box->setWindowModality(Qt::NonModal);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  connect(box, &QMessageBox::finished, this,
+          [box, fix, done] { done(box->clickedButton() == fix); });
+  openMessage_ = box;
+  box->show();
+}
+
+void MainWindow::openExample(const std::vector<std::string>& lines) {
+  if (lines.empty()) {
+    showFileError(QStringLiteral("この例は読めません"));
+    return;
+  }
+  // The first line runs the example; it waits in the command line for Enter.
+  QTextCursor cursor = commandEdit->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  if (!cursor.block().text().isEmpty()) cursor.insertBlock();
+  cursor.insertText(FromSjis(lines.front()));
+  commandEdit->setTextCursor(cursor);
+  commandEdit->ensureCursorVisible();
+  commandEdit->setFocus();
+  PostLoad(*queue_, lines);
+}
+
 void MainWindow::showProcedureEditor(const EditRequest& request,
                                      std::function<void(EditResult)> done) {
   // A new procedure starts from the whole `to` line, parameters included, and the rest of the
@@ -302,6 +349,9 @@ void MainWindow::showProcedureEditor(const EditRequest& request,
     }
   }
   procedureEditor->TakeTextAsShown(request.retry);
+  if (request.caretLine > 0) {
+    procedureEditor->textEdit->PlaceCaret(request.caretLine, request.caretColumn);
+  }
   procedureEditor->setWindowModality(Qt::ApplicationModal);
   procedureEditor->CentreOnScreen();
   procedureEditor->textEdit->setFocus();
@@ -444,23 +494,7 @@ void MainWindow::printPicture(QPrinter* given) {
   PrintImage(printer, pictureView->VisiblePicture());
 }
 
-void MainWindow::showHelp() {
-  auto* dialog = new QDialog(this);
-  dialog->setObjectName("helpWindow");
-  dialog->setWindowTitle(QStringLiteral("LOGOについて"));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->resize(720, 600);
-  auto* browser = new QTextBrowser(dialog);
-  browser->setObjectName("helpBrowser");
-  browser->setOpenExternalLinks(false);
-  browser->setSource(QUrl(QString::fromLatin1(kHelpResource)));
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
-  connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
-  auto* layout = new QVBoxLayout(dialog);
-  layout->addWidget(browser);
-  layout->addWidget(buttons);
-  dialog->show();
-}
+void MainWindow::showHelp() { OpenHelp(this); }
 
 void MainWindow::showAboutBox() {
   AboutBox about(this);

@@ -18,6 +18,7 @@
 #include "interp/toplevel.h"
 
 class QAction;
+class QMenu;
 class QMessageBox;
 class QPrinter;
 
@@ -73,6 +74,7 @@ class MainWindow : public QMainWindow {
   QFrame* picturePanel;
   PictureView* pictureView;
   ProcedureEditor* procedureEditor;
+  QMenu* runMenu;  // 実行: what controls the running program
   QAction* stopAction;
 
  protected:
@@ -89,7 +91,9 @@ class MainWindow : public QMainWindow {
   void resizePicture();
   void refresh();
   void showMessageBox(const QString& caption, const QString& text, std::function<void()> done);
+  void showErrorBox(const QString& caption, const QString& text, std::function<void(bool)> done);
   void showProcedureEditor(const EditRequest& request, std::function<void(EditResult)> done);
+  void openExample(const std::vector<std::string>& lines);
   void showFileError(const QString& text);
   // Runs a file dialog in the folder last used; the chosen file's name, or empty.
   QString chooseFile(QFileDialog::AcceptMode mode, const QString& title, const QStringList& filters,

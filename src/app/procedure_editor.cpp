@@ -1,10 +1,12 @@
 #include "app/procedure_editor.h"
 
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/fonts.h"
+#include "app/help_window.h"
 #include "platform/cp932.h"
 
 namespace zamiro {
@@ -12,10 +14,16 @@ namespace zamiro {
 ProcedureEditor::ProcedureEditor(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("手続きおよび関数の定義"));
   resize(472, 328);
-  textEdit = new QPlainTextEdit(this);
+  textEdit = new CodeEditor(this);
   textEdit->setObjectName("textEdit");
   textEdit->setFont(GothicFont(16));
-  textEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+  caretPosition = new QLabel(this);
+  caretPosition->setObjectName("caretPosition");
+  connect(textEdit, &CodeEditor::caretMoved, caretPosition, [this](int line, int column) {
+    caretPosition->setText(QStringLiteral("%1 行 %2 列").arg(line).arg(column));
+  });
+  connect(textEdit, &CodeEditor::helpRequested, this,
+          [this](const QString& word) { OpenHelp(this, word); });
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   okButton = buttons->button(QDialogButtonBox::Ok);
   okButton->setObjectName("okButton");
@@ -25,7 +33,10 @@ ProcedureEditor::ProcedureEditor(QWidget* parent) : QDialog(parent) {
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(textEdit);
-  layout->addWidget(buttons);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(caretPosition, 1);
+  bottom->addWidget(buttons);
+  layout->addLayout(bottom);
 }
 
 void ProcedureEditor::SetLines(const std::vector<std::string>& lines) {

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <QDialog>
-#include <QPlainTextEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <string>
 #include <vector>
+
+#include "app/code_editor.h"
 
 namespace zamiro {
 
@@ -27,7 +29,8 @@ class ProcedureEditor : public QDialog {
   // Centres the editor on the screen that shows its parent.
   void CentreOnScreen();
 
-  QPlainTextEdit* textEdit;
+  CodeEditor* textEdit;
+  QLabel* caretPosition;  // the caret's line and column, as messages count them
   QPushButton* okButton;
   QPushButton* cancelButton;
 

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -98,6 +99,8 @@ struct InterpreterContext {
   std::atomic<bool>& stopRequested;  // the input queue's stop request (InputQueue::RequestStop)
   bool loadingDefinitions = false;
   bool errorShown = false;
+  // The user asked to mend the last error: the editor opens there once the statement ended.
+  std::optional<ErrorPlace> pendingFix;
   LexState topLevelSnapshot;
 
   // Variables. Their names are kept once each, for as long as the interpreter lives (only

@@ -37,6 +37,9 @@ int IfStatement(InterpreterContext& c);
 
 // Procedure definitions and listing.
 void ToStatement(InterpreterContext& c, bool japanese);
+// Opens the definition editor on the procedure named in `place`, the caret at its line and
+// column, and defines what the user leaves in it, as `to` does. Nothing when it is unknown.
+void EditProcedureAt(InterpreterContext& c, const ErrorPlace& place);
 void ListProcs(InterpreterContext& c, const TProcNode* node);
 
 // Graphics statements; `command` is the dispatch code of the statement.

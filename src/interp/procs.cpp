@@ -313,6 +313,35 @@ bool ScanDefinitions(InterpreterContext& c, const std::vector<std::string>& line
   return true;
 }
 
+namespace {
+
+// Shows the editor until its text is accepted with every block complete, or cancelled, and
+// defines the blocks; true when the host took the rest of the `to` line into the text.
+bool EditAndDefine(InterpreterContext& c, EditRequest request) {
+  bool dropRest = false;
+  for (;;) {
+    EditResult result = c.host.EditProcedure(request);
+    dropRest = dropRest || result.dropRestOfLine;
+    if (!result.accepted) break;
+    if (ScanDefinitions(c, result.lines)) break;
+    request.retry = true;
+    request.lines = std::move(result.lines);
+  }
+  return dropRest;
+}
+
+}  // namespace
+
+void EditProcedureAt(InterpreterContext& c, const ErrorPlace& place) {
+  TProcNode* node = FindProc(c, place.procedure.c_str());
+  if (node == nullptr) return;
+  EditRequest request;
+  request.lines = node->body;
+  request.caretLine = place.line;
+  request.caretColumn = place.column;
+  EditAndDefine(c, std::move(request));
+}
+
 void ToStatement(InterpreterContext& c, bool japanese) {
   // The statement's text from its keyword on, for a host that takes the editor text from it.
   int32_t keywordStart = c.lex.column - 1 - static_cast<int32_t>(std::strlen(c.tok.tokText));
@@ -336,16 +365,7 @@ void ToStatement(InterpreterContext& c, bool japanese) {
     rest.erase(0, rest.find_first_not_of(' '));
     request.wholeLineHeader = spelling + rest;
   }
-  bool dropRest = false;
-  for (;;) {
-    EditResult result = c.host.EditProcedure(request);
-    dropRest = dropRest || result.dropRestOfLine;
-    if (!result.accepted) break;
-    if (ScanDefinitions(c, result.lines)) break;
-    request.retry = true;
-    request.lines = std::move(result.lines);
-  }
-  if (dropRest) {
+  if (EditAndDefine(c, std::move(request))) {
     c.lex.column = c.lex.lineLen;
     ReadChar(c);
   }

@@ -48,7 +48,13 @@ std::string Format(const char* fmt, ...) {
 
 void AbortWithText(InterpreterContext& c, const std::string& text, const std::string& caption) {
   if (!c.errorShown) {
-    c.host.ShowMessage(caption, text);
+    if (c.curSource != nullptr && std::strcmp(c.sourceName, kTopLevelName) != 0) {
+      // Inside a procedure: the message names its line and column, and the user may go there.
+      ErrorPlace place{c.sourceName, c.lex.lineNo, c.lex.column};
+      if (c.host.ShowErrorInProcedure(caption, text, place)) c.pendingFix = std::move(place);
+    } else {
+      c.host.ShowMessage(caption, text);
+    }
     c.errorShown = true;
   }
   throw AbortStatement{};
@@ -180,6 +186,13 @@ void TopLevelLoop(InterpreterContext& c) {
       if (c.loadingDefinitions) {
         c.host.Sleep(10);
         if (c.inputQueue.Terminated()) throw ShutdownRequested{};
+        continue;
+      }
+      if (c.pendingFix) {
+        // The statement that failed has ended: now the editor, at the place of the error.
+        ErrorPlace place = std::move(*c.pendingFix);
+        c.pendingFix.reset();
+        EditProcedureAt(c, place);
         continue;
       }
       // No position outlives a statement: only the line being read is still referred to.

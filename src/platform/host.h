@@ -17,6 +17,17 @@ struct EditRequest {
   // rest of the line after it ("TO kame :n"); empty when the procedure exists.
   std::string wholeLineHeader;
   bool retry = false;  // shown again after a block without END
+  // Where to put the caret and which line to mark, in the messages' measure: line 1 is the
+  // first line, column 1 its first byte. 0: the caret where the editor puts it, no line marked.
+  int32_t caretLine = 0;
+  int32_t caretColumn = 0;
+};
+
+// Where an error inside a procedure was found, as its message names it.
+struct ErrorPlace {
+  std::string procedure;  // the procedure's stored name
+  int32_t line = 0;       // 1: the header line
+  int32_t column = 0;     // in bytes, 1: the first
 };
 
 struct EditResult {
@@ -32,6 +43,15 @@ class Host {
   virtual void AppendOutputLine(const std::string& text) = 0;
   // Shows a message box with an OK button only and returns when it is closed.
   virtual void ShowMessage(const std::string& caption, const std::string& text) = 0;
+  // Shows the message of an error inside a procedure with OK and a second button, 直す, that
+  // asks for the editor at the error's place; true when that button was chosen. A host
+  // without an editor shows the plain message, and that is OK.
+  virtual bool ShowErrorInProcedure(const std::string& caption, const std::string& text,
+                                    const ErrorPlace& place) {
+    (void)place;
+    ShowMessage(caption, text);
+    return false;
+  }
   // Runs the definition editor modally.
   virtual EditResult EditProcedure(const EditRequest& request) = 0;
   virtual void Beep() {}

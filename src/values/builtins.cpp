@@ -49,6 +49,16 @@ constexpr FunctionRow kFunctions[] = {
 };
 // clang-format on
 
+}  // namespace
+
+std::vector<std::pair<const char*, const char*>> BuiltinFunctionNames() {
+  std::vector<std::pair<const char*, const char*>> names;
+  for (const FunctionRow& row : kFunctions) names.emplace_back(row.english, row.japanese);
+  return names;
+}
+
+namespace {
+
 class FunctionTable {
  public:
   FunctionTable() {

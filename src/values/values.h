@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "interp/context.h"
 #include "values/complex.h"
@@ -60,6 +62,9 @@ Complex EvalPrimary(InterpreterContext& c);
 
 // The number of the built-in function that `text` names, or -1.
 int LookupFunction(const char* text);
+// The built-in functions' names, English and Japanese (UTF-8; nullptr where there is none), in
+// the order of their table.
+std::vector<std::pair<const char*, const char*>> BuiltinFunctionNames();
 // The built-in function that the current token names, or -1.
 int TokenFunction(const InterpreterContext& c);
 // Calls built-in function `function` named by the current token, reading its arguments.

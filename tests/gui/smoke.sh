@@ -57,8 +57,8 @@ print("longest new vertical dark run:", best)
 sys.exit(0 if best >= 90 else 1)
 PY
 
-# The menu bar's titles, left to right: ファイル, 実行, ヘルプ. Find the third cluster of text
-# in the bar and click it, then choose its first item.
+# The menu bar's titles, left to right: ファイル, 実行, 例, ヘルプ. Find the last cluster of text
+# in the bar (ヘルプ) and click it, then choose its first item.
 menu_x=$(python3 - "$work/after.ppm" <<'PY'
 import sys
 data = open(sys.argv[1], 'rb').read()
@@ -79,7 +79,7 @@ for x, on in enumerate(cols + [False] * 12):
         if gap > 10:
             clusters.append((start, end))
             start = None
-print((clusters[2][0] + clusters[2][1]) // 2 if len(clusters) >= 3 else "")
+print((clusters[-1][0] + clusters[-1][1]) // 2 if len(clusters) >= 4 else "")
 PY
 )
 [ -n "$menu_x" ] || { echo "the menu bar's titles were not found"; exit 1; }

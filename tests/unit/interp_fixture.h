@@ -27,6 +27,14 @@ class RecordingHost : public Host {
   void ShowMessage(const std::string& caption, const std::string& text) override {
     messages.push_back("[" + Cp932ToUtf8(caption) + "] " + Cp932ToUtf8(text));
   }
+  // Errors inside procedures are recorded with their place and answered with 直す when
+  // `chooseFix` is set, else with OK.
+  bool ShowErrorInProcedure(const std::string& caption, const std::string& text,
+                            const ErrorPlace& place) override {
+    ShowMessage(caption, text);
+    errorPlaces.push_back(place);
+    return chooseFix;
+  }
   // Answers with the next prepared text; Cancel when none is left.
   EditResult EditProcedure(const EditRequest& request) override {
     editorRequests.push_back(request);
@@ -40,6 +48,8 @@ class RecordingHost : public Host {
   void Sleep(int64_t) override {}
 
   std::vector<EditRequest> editorRequests;
+  std::vector<ErrorPlace> errorPlaces;
+  bool chooseFix = false;
 };
 
 // One interpreter whose input queue is fed from `lines` as the reader asks for them; the run

@@ -380,4 +380,76 @@ TEST(ProgramFiles, LoadingAddsToTheDefinitionsAndTheLaterBlockWins) {
 }
 
 }  // namespace
+struct FixCase {
+  std::vector<std::string> body;
+  std::string call;
+  std::string message;
+  std::string procedure;
+  int line;
+  int column;
+  std::vector<std::string>
+      output;  // the procedure's output before the error, then the mended one's
+};
+
+// 直す after an error inside a procedure opens the editor on it, once the failed statement has
+// ended, at the line and column its message names; what the editor then holds is defined.
+TEST(ErrorInProcedure, FixOpensTheEditorWhereTheMessageSays) {
+  const FixCase cases[] = {
+      {{"TO t1", "fd 10 xyz", "END"},
+       "t1",
+       "[エラー 無視します] T1 の 2 行 10 列の xyz は新しい手続きです",
+       "T1",
+       2,
+       10,
+       {"42"}},
+      // A full-width character counts two columns.
+      {{"TO t2 :n", "まえへ １０ xyz", "END"},
+       "t2 1",
+       "[エラー 無視します] T2 の 2 行 16 列の xyz は新しい手続きです",
+       "T2",
+       2,
+       16,
+       {"42"}},
+      {{"てじゅんは かど", "print 1", "print :nope + 1", "おわり"},
+       "かど",
+       "[エラー 値は０とします] かど の 3 行 12 列の nope は初めて出てくる変数です",
+       "かど",
+       3,
+       12,
+       {"1", "42"}},
+  };
+  for (const FixCase& fc : cases) {
+    SCOPED_TRACE(fc.call);
+    Session s;
+    s.host.chooseFix = true;
+    s.host.editorAnswers.push_back({fc.body.front(), "print 42", "END"});
+    s.Define(fc.body);
+    s.Run({fc.call + " print 5", fc.call});
+    ASSERT_FALSE(s.host.messages.empty());
+    EXPECT_EQ(s.host.messages.front(), fc.message);
+    ASSERT_EQ(s.host.errorPlaces.size(), 1u);
+    EXPECT_EQ(Cp932ToUtf8(s.host.errorPlaces[0].procedure), fc.procedure);
+    ASSERT_EQ(s.host.editorRequests.size(), 1u);
+    const EditRequest& request = s.host.editorRequests[0];
+    std::vector<std::string> shown;
+    for (const std::string& line : request.lines) shown.push_back(Cp932ToUtf8(line));
+    EXPECT_EQ(shown, fc.body);
+    EXPECT_EQ(request.caretLine, fc.line);
+    EXPECT_EQ(request.caretColumn, fc.column);
+    // The rest of the failed line was dropped; the mended procedure runs on the next line.
+    EXPECT_EQ(s.host.output, fc.output);
+  }
+}
+
+// OK, the command-line runner's answer, opens nothing; errors outside procedures offer no 直す.
+TEST(ErrorInProcedure, OkAndTopLevelErrorsOpenNoEditor) {
+  Session s;
+  s.Define({"TO bad", "fd 10 xyz", "END"});
+  s.Run({"bad print 5", "xyz", "print 6"});
+  EXPECT_EQ(s.host.messages.size(), 2u);
+  EXPECT_EQ(s.host.errorPlaces.size(), 1u);
+  EXPECT_TRUE(s.host.editorRequests.empty());
+  EXPECT_EQ(s.host.output, std::vector<std::string>{"6"});
+}
+
 }  // namespace zamiro::testing

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "interp/program_files.h"
@@ -164,6 +165,22 @@ INSTANTIATE_TEST_SUITE_P(TopLevel, ShutdownWhileRunning,
                                            "for \"i = 1 to 1e300 []", "sleep 4000000000",
                                            "repeat 2 [", "stop", "print 1 +", "spin 1",
                                            "repeat 1e15 [make \"x 1]"));
+
+TEST(TopLevel, AStopRequestIsDroppedWhileIdleAndEndsASleepAtOnce) {
+  ThreadRun r;
+  InterpreterThread thread(r.c, NoPause());
+  while (!r.queue.WaitingForInput()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  r.queue.RequestStop();  // nothing runs: the next line must not be lost to it
+  EXPECT_FALSE(r.c.stopRequested);
+  r.queue.Add("print 1 print 2");
+  EXPECT_EQ(r.host.WaitForLines(2), (std::vector<std::string>{"1", "2"}));
+  // A sleep of a day ends at once; the rest of its line is dropped, and the next line runs.
+  r.queue.Add("print 3 sleep 86400000 print 4");
+  r.host.WaitForLines(3);
+  r.queue.RequestStop();
+  r.queue.Add("print 5");
+  EXPECT_EQ(r.host.WaitForLines(4), (std::vector<std::string>{"1", "2", "3", "5"}));
+}
 
 TEST(TopLevel, AnAddedLineWakesTheWaitingReader) {
   ThreadRun r;
