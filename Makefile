@@ -1,12 +1,17 @@
 # make        build into build/
-# make test   build and run every test, also in a sanitizer build (build-asan/)
+# make test   build and run every test, also in a sanitizer build (build-asan/), and the core,
+#             the runner and the window tests in a ThreadSanitizer build (build-tsan/)
 # make run    build and start the program
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAMIRO_SANITIZE=ON
+TSAN_BUILD ?= build-tsan
+TSAN_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAMIRO_TSAN=ON
+# Only what the threads concern: the core (unit tests), the runner and the window tests.
+TSAN_TARGETS = unit_tests zamiro-run gui_tests
 
-.PHONY: all deps build build-asan test test-asan run clean
+.PHONY: all deps build build-asan build-tsan test test-asan test-tsan run clean
 
 all: build
 
@@ -21,19 +26,29 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja $(ASAN_FLAGS)
 	cmake --build $(ASAN_BUILD)
 
-test: build build-asan
+build-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja $(TSAN_FLAGS)
+	cmake --build $(TSAN_BUILD) --target $(TSAN_TARGETS)
+
+test: build build-asan build-tsan
 	ctest --test-dir $(BUILD) --output-on-failure -j2
 	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory test-tsan
 
 test-asan:
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2
 
+# The smoke test needs the desktop program itself, which this build leaves out.
+test-tsan:
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/tools/tsan.supp" \
+	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j2 -E '^smoke$$'
+
 run: build
 	./$(BUILD)/zamiro
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
 
 # make fuzz   runs each fuzz target for FUZZ_SECONDS (default 600) from corpora seeded with the
 #             end-to-end scripts; findings are written to fuzz/findings/
@@ -54,7 +69,7 @@ fuzz: build-fuzz
 	@mkdir -p fuzz/findings
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
-	  cp tests/e2e/cases/*.logo fuzz/regressions/* $(FUZZ_BUILD)/corpus/$$t/ 2>/dev/null; \
+	  cp tests/e2e/cases/*.logo fuzz/regressions/* fuzz/corpus/* $(FUZZ_BUILD)/corpus/$$t/ 2>/dev/null; \
 	  echo "== $$t for $(FUZZ_SECONDS) s"; \
 	  ./$(FUZZ_BUILD)/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
 	    -max_len=4096 -artifact_prefix=fuzz/findings/$$t- $(FUZZ_BUILD)/corpus/$$t \

@@ -8,7 +8,7 @@ zr="$root/build/zamiro-run"
 progs="$root/bench/programs"
 out="$root/build/bench"
 mkdir -p "$out/ucb"
-benches=${*:-loop fib down draw_hidden draw_shown print empty load desktop}
+benches=${*:-loop fib down draw_hidden draw_shown print empty load block desktop}
 
 display=":$((70 + $$ % 100))"
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
@@ -18,10 +18,10 @@ export DISPLAY="$display"
 sleep 1
 
 # Berkeley Logo writes its print output to a file and leaves when the program is done.
-ucb_program() {
+ucb_program() {  # ucb_program BENCH [PROGRAM-FILE]
   local b=$1 f="$out/ucb/$1.lg"
-  local o="$out/ucb/$b.out"
-  { echo "openwrite \"$o"; echo "setwrite \"$o"; cat "$progs/$b.ucb"
+  local o="$out/ucb/$b.out" src=${2:-$progs/$1.ucb}
+  { echo "openwrite \"$o"; echo "setwrite \"$o"; cat "$src"
     echo "setwrite []"; echo "close \"$o"; echo "bye"; } >"$f"
   echo "$f"
 }
@@ -42,6 +42,20 @@ with open(f"{out}/ucb/load.lg", "w") as f:
 PY
 }
 
+# One statement of 100,000 lines: a block of 239-byte lines run once (the memory it keeps).
+make_block_files() {
+  python3 - "$out" <<'PY'
+import sys
+out = sys.argv[1]
+line = 'make "a :a + 1 ' * 15 + 'make "a :a + 1'
+with open(f"{out}/block.logo", "w") as f:
+    f.write('make "a 0\nrepeat 1 [\n' + (line + "\n") * 100000 + ']\nprint :a\n')
+with open(f"{out}/block.py", "w") as f:
+    f.write("a = 0\nif True:\n" + ("    " + "a += 1; " * 15 + "a += 1\n") * 100000 + "print(a)\n")
+PY
+  ucb_block=$(ucb_program block "$out/block.logo")
+}
+
 # The three commands of a bench: Zamiro, Berkeley Logo, CPython.
 commands_for() {
   local b=$1
@@ -50,6 +64,11 @@ commands_for() {
     zamiro_cmd="$zr --load $out/load.lgo $progs/empty.logo"
     ucb_cmd="logo $out/ucb/load.lg"
     python_cmd="/usr/bin/python3 $out/load.py"
+  elif [ "$b" = block ]; then
+    make_block_files
+    zamiro_cmd="$zr $out/block.logo"
+    ucb_cmd="logo $ucb_block"
+    python_cmd="/usr/bin/python3 $out/block.py"
   else
     zamiro_cmd="$zr $progs/$b.logo"
     ucb_cmd="logo $(ucb_program "$b")"
@@ -59,7 +78,7 @@ commands_for() {
 
 runs_for() {
   case $1 in
-    down|load) echo "--runs 3" ;;
+    down|load|block) echo "--runs 3" ;;
     draw_*|fib) echo "--runs 5" ;;
     *) echo "--runs 10 --warmup 2" ;;
   esac

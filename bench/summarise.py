@@ -14,6 +14,7 @@ TITLES = {
     "print": "100,000 lines of print 1",
     "empty": "start-up, empty program",
     "load": "load 100,000 procedures in name order",
+    "block": "a block of 100,000 lines of 239 bytes, one statement",
 }
 peers = [b for b in benches if b != "desktop"]
 if peers:

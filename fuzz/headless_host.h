@@ -2,8 +2,12 @@
 // answers with its initial text, sleeping takes no time.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "interp/context.h"
@@ -25,6 +29,9 @@ class HeadlessHost : public Host {
   }
   void Sleep(int64_t) override {}
 };
+
+// How long a replayed input may run.
+constexpr int kReplaySeconds = 5;
 
 // Splits fuzz input into lines at LF.
 inline std::vector<std::string> SplitLines(const uint8_t* data, size_t size) {
@@ -57,10 +64,35 @@ void WithInterpreter(const std::vector<std::string>& lines, Body body) {
   // A small picture, as the window gives one, so that every drawing reaches the canvas.
   FormResize(c, 61, 41, 59, 39);
   FormShow(c, 59, 39);
+#ifdef ZAMIRO_FUZZING
   try {
     body(c);
   } catch (const ShutdownRequested&) {
   }
+#else
+  // Replayed without the fuzz build's bound on statements: an input that runs without end is
+  // stopped after a while, as Esc and closing the window would stop it.
+  std::mutex m;
+  std::condition_variable finished;
+  bool done = false;
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> lock(m);
+    if (!finished.wait_for(lock, std::chrono::seconds(kReplaySeconds), [&] { return done; })) {
+      c.stopRequested = true;
+      queue.Terminate();
+    }
+  });
+  try {
+    body(c);
+  } catch (const ShutdownRequested&) {
+  }
+  {
+    std::lock_guard<std::mutex> lock(m);
+    done = true;
+  }
+  finished.notify_all();
+  watchdog.join();
+#endif
 }
 
 }  // namespace zamiro

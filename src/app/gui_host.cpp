@@ -30,11 +30,17 @@ void GuiHost::WaitForMainThread(const std::function<void(std::function<void()>)>
 }
 
 void GuiHost::ShowMessage(const std::string& caption, const std::string& text) {
-  QString cap = QString::fromStdString(Cp932ToUtf8(caption));
-  QString body = QString::fromStdString(Cp932ToUtf8(text));
+  // Plain strings cross to the main thread, which makes its QStrings: Qt's shared strings are
+  // counted by a library that the thread checker cannot see into.
+  std::string cap = Cp932ToUtf8(caption);
+  std::string body = Cp932ToUtf8(text);
   WaitForMainThread([&](std::function<void()> answer) {
     QMetaObject::invokeMethod(
-        ui_, [this, cap, body, answer] { showMessage(cap, body, answer); }, Qt::QueuedConnection);
+        ui_,
+        [this, cap, body, answer] {
+          showMessage(QString::fromStdString(cap), QString::fromStdString(body), answer);
+        },
+        Qt::QueuedConnection);
   });
 }
 

@@ -1,10 +1,10 @@
 #include "app/main_window.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -19,7 +19,6 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
-#include <QThread>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -41,6 +40,7 @@
 #include "interp/calls.h"
 #include "interp/program_files.h"
 #include "platform/cp932.h"
+#include "platform/file_replace.h"
 
 namespace zamiro {
 namespace {
@@ -459,8 +459,18 @@ void MainWindow::savePicture(const QString& given) {
                                   {QStringLiteral("PNG 画像 (*.png)")}, QStringLiteral("png"))
                      : given;
   if (path.isEmpty()) return;
-  if (!pictureView->VisiblePicture().save(path, "PNG")) {
-    showFileError(QStringLiteral("%1 に画像を保存できません").arg(path));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  std::string reason = "PNG";
+  int code = 0;
+  // Written like a program file: a failure leaves the previous picture as it was.
+  if (!pictureView->VisiblePicture().save(&buffer, "PNG") ||
+      !ReplaceFileContents(path.toStdString(),
+                           std::string_view(png.constData(), static_cast<size_t>(png.size())),
+                           &reason, &code)) {
+    showFileError(
+        QStringLiteral("%1 に画像を保存できません（%2）").arg(path, FileProblem(code, reason)));
   }
 }
 
@@ -559,14 +569,8 @@ void MainWindow::shutdown() {
   thread_->Terminate();
   host_->Shutdown();
   DismissOtherWindows(this);
-  // Every wait of the interpreter ends on Terminate; a statement in the middle of one long
-  // drawing step finishes it first. Should it still not end, the process must not hang.
-  QElapsedTimer waited;
-  waited.start();
-  while (!thread_->Finished()) {
-    if (waited.elapsed() > 5000) std::_Exit(0);
-    QThread::msleep(5);
-  }
+  // Every wait of the interpreter ends on Terminate, and every loop pass and statement checks
+  // the stop request, so the thread ends promptly (a drawing step under way finishes first).
   thread_->Join();
 }
 

@@ -94,6 +94,8 @@ struct InterpreterContext {
   const std::vector<std::string>* curSource = nullptr;  // nullptr: the InputQueue
   const char* sourceName = kTopLevelName;  // "Top Level" or the running procedure's name
   TokenState tok;
+  // A block is being passed over, not run: lines read for that alone keep no tokens.
+  bool skippingBlock = false;
 
   // Flags and recovery.
   std::atomic<bool>& stopRequested;  // the input queue's stop request (InputQueue::RequestStop)

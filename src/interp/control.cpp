@@ -47,6 +47,14 @@ BlockEnd RunBlock(InterpreterContext& c) {
 }  // namespace
 
 void SkipBlock(InterpreterContext& c) {
+  struct Skipping {
+    explicit Skipping(InterpreterContext& ctx) : c(ctx), was(ctx.skippingBlock) {
+      c.skippingBlock = true;
+    }
+    ~Skipping() { c.skippingBlock = was; }
+    InterpreterContext& c;
+    bool was;
+  } skipping(c);
   int depth = 1;
   for (;;) {
     int32_t k = c.tok.tokKind;

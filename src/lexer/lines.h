@@ -92,6 +92,11 @@ class TokenTable {
 };
 
 struct LineTokens {
+  // A line read the first time is only scanned; its tokens are kept from the time it is read
+  // again (a loop's next pass, a procedure's next call). A long statement read once thus keeps
+  // its lines' text alone.
+  bool kept = false;
+  int32_t furthest = -1;  // the furthest column a token was scanned from before
   TokenTable tokens;
   std::vector<std::unique_ptr<char[]>> longTexts;  // the texts of kShortText bytes or more
   std::vector<ScanReport> reports;

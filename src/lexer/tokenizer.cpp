@@ -1,6 +1,7 @@
 // The tokenizer: cuts the reader's bytes into tokens, full-width spellings included.
 #include <locale.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
@@ -521,7 +522,21 @@ int FindCachedToken(const LexState& s) {
 // NextToken when the hint does not lead to a token without reports.
 [[gnu::noinline]] void NextTokenFromCache(InterpreterContext& c) {
   LexState& s = c.lex;
-  int i = s.lineLoaded && s.line != nullptr ? FindCachedToken(s) : -1;
+  if (!s.lineLoaded || s.line == nullptr) {
+    ScanNextToken(c);
+    return;
+  }
+  LineTokens& lineTokens = s.line->tokens;
+  if (!lineTokens.kept) {
+    // Read again to be run (a block passed over after its last pass is not run again).
+    if (s.column > lineTokens.furthest || c.skippingBlock) {
+      lineTokens.furthest = std::max(lineTokens.furthest, s.column);
+      ScanNextToken(c);
+      return;
+    }
+    lineTokens.kept = true;
+  }
+  int i = FindCachedToken(s);
   if (i < 0) {
     ScanNextToken(c);
     return;

@@ -9,6 +9,7 @@
 #                and @TMP@ a fresh temporary folder
 #   NAME.check   optional shell script run afterwards with TMP and DIR set; must exit 0
 # Usage: run_cases.sh ZAMIRO_RUN CASES_DIR [NAME...]
+# E2E_SKIP may name cases to leave out (a build that cannot run them).
 set -u
 bin=$1
 dir=$2
@@ -19,6 +20,7 @@ tmproot=$(mktemp -d)
 trap 'rm -rf "$tmproot"' EXIT
 if [ $# -gt 0 ]; then names="$*"; else names=$(cd "$dir" && ls *.logo | sed 's/\.logo$//'); fi
 for name in $names; do
+  case " ${E2E_SKIP:-} " in *" $name "*) echo "skipped $name"; continue ;; esac
   count=$((count + 1))
   tmp="$tmproot/$name"
   mkdir -p "$tmp"

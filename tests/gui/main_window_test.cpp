@@ -4,8 +4,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -377,10 +379,22 @@ class MainWindowTest : public QObject {
     QVERIFY(!form->procedureEditor->isVisible());
   }
 
-  void closingEndsASleep() {
-    Type(QStringLiteral("sleep 1e12"));
-    QTest::qWait(100);
+  // Closing joins the interpreter thread, whatever it is doing, within a bounded time (a wide
+  // margin: it takes milliseconds).
+  void closingJoinsTheInterpreterPromptly_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("sleeping") << QStringList{"sleep 1e12"};
+    QTest::newRow("busy loop") << QStringList{"while 1 []", "print 1"};
+    QTest::newRow("drawing") << QStringList{"repeat 1e12 [fd 1 rt 1]"};
+  }
+  void closingJoinsTheInterpreterPromptly() {
+    QFETCH(QStringList, lines);
+    for (const QString& line : lines) Type(line);
+    QTest::qWait(200);
+    QElapsedTimer timer;
+    timer.start();
     form->close();
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed()) + " ms"));
   }
 
   // --- Stopping ---
@@ -514,6 +528,26 @@ class MainWindowTest : public QObject {
     QCOMPARE(DarkPixels(saved), PictureDarkPixels());
   }
 
+  // 画像を保存 writes as program files are written: through a link to the file it points to,
+  // and a failure reported with the previous file left as it was.
+  void savingThePictureIsSafe() {
+    QTemporaryDir dir;
+    QString target = dir.filePath("real.png");
+    QString link = dir.filePath("link.png");
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QVERIFY(QFile::link(target, link));
+    form->savePicture(link);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QImage(target, "PNG").size(), form->pictureView->size());
+    QString bad = dir.filePath("real.png/x.png");
+    QVERIFY(MessageFrom([&] { form->savePicture(bad); })
+                .startsWith(bad + QStringLiteral(" に画像を保存できません")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+  }
+
   // --- The output pane ---
 
   void theOutputWidensAndFollowsTheNewestLine() {
@@ -633,12 +667,6 @@ class MainWindowTest : public QObject {
                                      }));
   }
 
-  void closingEndsABusyInterpreter() {
-    Type(QStringLiteral("while 1 []"));
-    Type(QStringLiteral("print 1"));
-    QTest::qWait(100);
-    form->close();  // must return promptly; cleanup destroys the form
-  }
 };
 
 QTEST_MAIN(MainWindowTest)

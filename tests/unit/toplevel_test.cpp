@@ -53,7 +53,7 @@ TEST(TopLevel, EachErrorShowsExactlyOneMessage) {
   EXPECT_EQ(s.host.messages.size(), 2u);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
