@@ -110,7 +110,7 @@ ends
 
 case="close request with the about box open"
 start
-# The menu bar's titles, left to right: ファイル, 実行, ヘルプ; the third one's second item.
+# The last of the menu bar's titles is ヘルプ; its second item is バージョン.
 import -window "$wid" -depth 8 "$work/bar.ppm"
 menu_x=$(python3 - "$work/bar.ppm" <<'PY'
 import sys
@@ -130,7 +130,7 @@ for x, on in enumerate(cols + [False] * 12):
         if gap > 10:
             clusters.append((start, end))
             start = None
-print((clusters[2][0] + clusters[2][1]) // 2 if len(clusters) >= 3 else "")
+print((clusters[-1][0] + clusters[-1][1]) // 2 if len(clusters) >= 3 else "")
 PY
 )
 [ -n "$menu_x" ] || { echo "$case: the menu bar's titles were not found"; exit 1; }
