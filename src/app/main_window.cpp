@@ -330,7 +330,7 @@ void MainWindow::openExample(const std::vector<std::string>& lines) {
   commandEdit->setTextCursor(cursor);
   commandEdit->ensureCursorVisible();
   commandEdit->setFocus();
-  PostLoad(*queue_, lines);
+  loadProcedures(lines);
 }
 
 void MainWindow::showProcedureEditor(const EditRequest& request,
@@ -420,6 +420,10 @@ void MainWindow::openProgramFile(const QString& given) {
     showFileError(QStringLiteral("%1 を読めません（%2）").arg(path, FileProblem(code, reason)));
     return;
   }
+  loadProcedures(std::move(lines));
+}
+
+void MainWindow::loadProcedures(std::vector<std::string> lines) {
   // The interpreter defines them between statements, never while it reads a procedure. What
   // was saved stays saved: the procedures now come from files.
   queue_->Post([lines = std::move(lines), saved = &savedChanges_](InterpreterContext& c) {

@@ -104,6 +104,9 @@ class MainWindow : public QMainWindow {
   bool saveProgram(const QString& path, bool withEditorText);
   // Asks about unsaved work; true when the window may close.
   bool confirmClose();
+  // Defines the blocks of a program file's lines; procedures loaded from a file or an example
+  // leave nothing unsaved that was saved before.
+  void loadProcedures(std::vector<std::string> lines);
   void windowLost();
 
   std::unique_ptr<InputQueue> queue_;
