@@ -1,21 +1,22 @@
 # make        build into build/
 # make test   build and run every test, also in a sanitizer build (build-asan/), and the core,
-#             the runner and the window tests in a ThreadSanitizer build (build-tsan/)
+#             the runner and the window tests in a ThreadSanitizer build (build-tsan/); the
+#             core and zamiro-run are also built with Qt refused (build-core/)
 # make run    build and start the program
 # make web    build the web page and the Node.js zamiro-run into build-web/ and serve the page
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# The sanitizer build leaves out the desktop program and refuses Qt: it also shows that the
-# core, zamiro-run and their tests build without Qt.
-ASAN_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAMIRO_SANITIZE=ON -DZAMIRO_APP=OFF \
-  -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON
+ASAN_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAMIRO_SANITIZE=ON
+# A build of the core and zamiro-run alone with Qt refused: they must build where Qt is not.
+CORE_BUILD ?= build-core
+CORE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAMIRO_APP=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON
 TSAN_BUILD ?= build-tsan
 TSAN_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAMIRO_TSAN=ON
 # Only what the threads concern: the core (unit tests), the runner and the window tests.
-TSAN_TARGETS = unit_tests zamiro-run gui_tests gui_editor_tests
+TSAN_TARGETS = unit_tests zamiro-run gui_tests gui_editor_tests gui_closing_tests
 
-.PHONY: all deps build build-asan build-tsan test test-asan test-tsan run clean
+.PHONY: all deps build build-core build-asan build-tsan test test-asan test-tsan run clean
 
 all: build
 
@@ -30,11 +31,15 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja $(ASAN_FLAGS)
 	cmake --build $(ASAN_BUILD)
 
+build-core: deps
+	cmake -S . -B $(CORE_BUILD) -G Ninja $(CORE_FLAGS)
+	cmake --build $(CORE_BUILD) --target zamiro-run
+
 build-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja $(TSAN_FLAGS)
 	cmake --build $(TSAN_BUILD) --target $(TSAN_TARGETS)
 
-test: build build-asan build-tsan build-web
+test: build build-core build-asan build-tsan build-web
 	ctest --test-dir $(BUILD) --output-on-failure -j2
 	$(MAKE) --no-print-directory test-asan
 	$(MAKE) --no-print-directory test-tsan
@@ -44,16 +49,17 @@ test-asan:
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2
 
-# The smoke and resource tests need the desktop program itself, which this build leaves out.
+# The smoke, closing and resource tests need the desktop program itself, which this build
+# leaves out.
 test-tsan:
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/tools/tsan.supp" \
-	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j2 -E '^(smoke|program_resources)$$'
+	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j2 -E '^(smoke|smoke_closing|program_resources)$$'
 
 run: build
 	./$(BUILD)/zamiro
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(CORE_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD)
 
 # The web build: the same core compiled by emscripten into build-web/ (site/ is the static
 # page; zamiro-run.js is zamiro-run for Node.js). `make web` serves the page with the headers

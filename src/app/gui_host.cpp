@@ -8,28 +8,21 @@
 
 namespace zamiro {
 
-GuiHost::GuiHost(QObject* ui, InputQueue& queue) : ui_(ui), queue_(queue) {}
+GuiHost::GuiHost(QObject* ui, InputQueue& queue, size_t keptLines)
+    : ui_(ui), queue_(queue), output_(keptLines) {}
 
 void GuiHost::AppendOutputLine(const std::string& text) {
-  std::lock_guard<std::mutex> lock(outputMutex_);
-  output_.push_back(text);
-}
-
-std::vector<std::string> GuiHost::TakeOutput() {
-  std::lock_guard<std::mutex> lock(outputMutex_);
-  std::vector<std::string> lines;
-  lines.swap(output_);
-  return lines;
+  output_.Append(text);
 }
 
 void GuiHost::ShowPlace(const StatementPlace& place) {
-  std::lock_guard<std::mutex> lock(outputMutex_);
+  std::lock_guard<std::mutex> lock(placeMutex_);
   place_ = place;
   placeNew_ = true;
 }
 
 bool GuiHost::TakePlace(StatementPlace* place) {
-  std::lock_guard<std::mutex> lock(outputMutex_);
+  std::lock_guard<std::mutex> lock(placeMutex_);
   if (!placeNew_) return false;
   *place = std::move(place_);
   placeNew_ = false;

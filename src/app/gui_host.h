@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/output_feed.h"
 #include "interp/input_queue.h"
 #include "platform/host.h"
 
@@ -18,8 +19,9 @@ namespace zamiro {
 
 class GuiHost : public Host {
  public:
-  // `ui` lives on the main thread; the calls below post work to it.
-  GuiHost(QObject* ui, InputQueue& queue);
+  // `ui` lives on the main thread; the calls below post work to it. The output keeps the newest
+  // `keptLines` lines.
+  GuiHost(QObject* ui, InputQueue& queue, size_t keptLines);
 
   // Interpreter thread.
   void AppendOutputLine(const std::string& text) override;
@@ -31,8 +33,8 @@ class GuiHost : public Host {
   void Sleep(int64_t ms) override;
   void ShowPlace(const StatementPlace& place) override;
 
-  // Main thread: the lines written since the last call, in order.
-  std::vector<std::string> TakeOutput();
+  // The lines written and not yet shown.
+  OutputFeed& Output() { return output_; }
   // Main thread: the place told last, when it is new since the last call.
   bool TakePlace(StatementPlace* place);
 
@@ -54,9 +56,9 @@ class GuiHost : public Host {
 
   QObject* ui_;
   InputQueue& queue_;
-  std::mutex outputMutex_;
-  std::vector<std::string> output_;
-  StatementPlace place_;  // under outputMutex_
+  OutputFeed output_;
+  std::mutex placeMutex_;
+  StatementPlace place_;  // under placeMutex_
   bool placeNew_ = false;
   std::mutex waitMutex_;
   std::condition_variable answered_;

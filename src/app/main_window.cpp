@@ -21,15 +21,19 @@
 #include <QTextBrowser>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cerrno>
 #include <cstdlib>
 
 #include "app/about_box.h"
 #include "app/app_setup.h"
+#include "app/closing.h"
 #include "app/code_editor.h"
 #include "app/examples_menu.h"
+#include "app/exit_watch.h"
 #include "app/fonts.h"
 #include "app/help_window.h"
+#include "app/output_feed.h"
 #include "app/picture_link.h"
 #include "app/picture_view.h"
 #include "app/procedure_editor.h"
@@ -47,6 +51,7 @@ namespace {
 
 constexpr int kOutputLineLimit = 200000;  // the output keeps the newest lines
 constexpr int kFrameIntervalMs = 16;
+constexpr int kOutputBudgetMs = 8;  // of each frame, for new output; the rest serves the user
 // The panes at start: the output 121 pixels wide, the picture 469 x 277, the command line 96
 // high.
 constexpr int kOutputWidth = 121;
@@ -175,6 +180,10 @@ MainWindow::MainWindow(Options options, QWidget* parent) : QMainWindow(parent) {
   connect(&timer_, &QTimer::timeout, this, &MainWindow::refresh);
   timer_.start(kFrameIntervalMs);
   followSpeed();
+  exitWatch_ = new ExitWatch(this);
+  connect(exitWatch_, &ExitWatch::closeRequested, this, &QWidget::close);
+  connect(exitWatch_, &ExitWatch::windowLost, this, &MainWindow::windowLost);
+  connect(exitWatch_, &ExitWatch::terminationRequested, this, &MainWindow::Quit);
 }
 
 MainWindow::~MainWindow() {
@@ -183,7 +192,7 @@ MainWindow::~MainWindow() {
 
 void MainWindow::startInterpreter(const Options& options) {
   queue_ = std::make_unique<InputQueue>();
-  host_ = std::make_unique<GuiHost>(this, *queue_);
+  host_ = std::make_unique<GuiHost>(this, *queue_, kOutputLineLimit);
   host_->showMessage = [this](const QString& caption, const QString& text,
                               std::function<void()> done) { showMessageBox(caption, text, done); };
   host_->showErrorWithFix = [this](const QString& caption, const QString& text,
@@ -302,16 +311,7 @@ void MainWindow::resizePicture() {
 }
 
 void MainWindow::refresh() {
-  std::vector<std::string> lines = host_->TakeOutput();
-  if (!lines.empty()) {
-    QString text;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (i > 0) text += '\n';
-      text += FromSjis(lines[i]);
-    }
-    // One append per frame keeps the window responsive under a flood of output.
-    outputView->appendPlainText(text);
-  }
+  FeedPane(host_->Output(), *outputView, kOutputBudgetMs);
   pictureView->RefreshIfChanged();
   StatementPlace place;
   if (host_->TakePlace(&place) && runControls->Speed() != RunSpeed::kFastest) {
@@ -379,7 +379,7 @@ void MainWindow::openExample(const std::vector<std::string>& lines) {
   commandEdit->setTextCursor(cursor);
   commandEdit->ensureCursorVisible();
   commandEdit->setFocus();
-  PostLoad(*queue_, lines);
+  loadProcedures(lines);
 }
 
 void MainWindow::showProcedureEditor(const EditRequest& request,
@@ -397,6 +397,7 @@ void MainWindow::showProcedureEditor(const EditRequest& request,
       procedureEditor->textEdit->moveCursor(QTextCursor::End);
     }
   }
+  procedureEditor->TakeTextAsShown(request.retry);
   if (request.caretLine > 0) {
     procedureEditor->textEdit->PlaceCaret(request.caretLine, request.caretColumn);
   }
@@ -468,21 +469,41 @@ void MainWindow::openProgramFile(const QString& given) {
     showFileError(QStringLiteral("%1 を読めません（%2）").arg(path, FileProblem(code, reason)));
     return;
   }
-  // The interpreter defines them between statements, never while it reads a procedure.
-  PostLoad(*queue_, std::move(lines));
+  loadProcedures(std::move(lines));
+}
+
+void MainWindow::loadProcedures(std::vector<std::string> lines) {
+  // The interpreter defines them between statements, never while it reads a procedure. What
+  // was saved stays saved: the procedures now come from files.
+  queue_->Post([lines = std::move(lines), saved = &savedChanges_](InterpreterContext& c) {
+    const bool wasSaved = c.procChanges == *saved;
+    LoadDefinitions(c, lines);
+    if (wasSaved) *saved = c.procChanges.load();
+  });
 }
 
 void MainWindow::saveProgramFile(const QString& given) {
   QString path = given.isEmpty() ? chooseFile(QFileDialog::AcceptSave, QStringLiteral("保存"),
                                               ProgramFilters(), kProgramSuffix)
                                  : given;
-  if (path.isEmpty()) return;
+  if (!path.isEmpty()) saveProgram(path, false);
+}
+
+bool MainWindow::saveProgram(const QString& path, bool withEditorText) {
+  // Counted before the procedures are read: a definition meanwhile leaves unsaved work.
+  const uint64_t changes = ctx_->procChanges;
+  std::vector<std::string> lines = withEditorText
+                                       ? ProgramLinesWith(*ctx_, procedureEditor->Lines())
+                                       : ProgramLines(*ctx_);
   std::string reason;
   int code = 0;
-  if (!WriteProgramFile(path.toStdString(), ProgramLines(*ctx_), &reason, &code)) {
+  if (!WriteProgramFile(path.toStdString(), lines, &reason, &code)) {
     // The previous file, if any, is left as it was.
     showFileError(QStringLiteral("%1 に保存できません（%2）").arg(path, FileProblem(code, reason)));
+    return false;
   }
+  savedChanges_ = changes;
+  return true;
 }
 
 void MainWindow::savePicture(const QString& given) {
@@ -543,9 +564,54 @@ void MainWindow::showAboutBox() {
   about.exec();
 }
 
+bool MainWindow::HasUnsavedWork() const {
+  return ctx_->procChanges != savedChanges_ || procedureEditor->HoldsUnsavedText();
+}
+
+bool MainWindow::confirmClose() {
+  if (closing_ || !HasUnsavedWork()) return true;
+  if (question_ != nullptr) {  // asked already: the question comes to the front
+    question_->raise();
+    question_->activateWindow();
+    return false;
+  }
+  const SaveAnswer answer = AskToSave(isVisible() ? this : nullptr, &question_);
+  if (closing_) return true;  // ended meanwhile
+  if (answer == SaveAnswer::kDontSave) return true;
+  if (answer == SaveAnswer::kCancel) return false;
+  const QString path = chooseFile(QFileDialog::AcceptSave, QStringLiteral("保存"),
+                                  ProgramFilters(), kProgramSuffix);
+  if (closing_) return true;
+  return !path.isEmpty() && saveProgram(path, procedureEditor->HoldsUnsavedText());
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!confirmClose()) {
+    event->ignore();
+    return;
+  }
+  closing_ = true;
   shutdown();
   QMainWindow::closeEvent(event);
+}
+
+void MainWindow::windowLost() {
+  // Nothing of the window is left to close; unsaved work is still asked about.
+  if (closing_) return;
+  if (confirmClose()) {
+    Quit();
+    return;
+  }
+  // Kept: the window comes back with everything in it.
+  windowHandle()->destroy();
+  show();
+}
+
+void MainWindow::Quit() {
+  closing_ = true;
+  shutdown();
+  hide();
+  QCoreApplication::exit(0);
 }
 
 void MainWindow::shutdown() {
@@ -556,8 +622,7 @@ void MainWindow::shutdown() {
   ctx_->stopRequested = true;
   thread_->Terminate();
   host_->Shutdown();
-  if (openMessage_) openMessage_->close();
-  if (procedureEditor->isVisible()) procedureEditor->reject();
+  DismissOtherWindows(this);
   // Every wait of the interpreter ends on Terminate, and every loop pass and statement checks
   // the stop request, so the thread ends promptly (a drawing step under way finishes first).
   thread_->Join();

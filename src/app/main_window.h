@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -23,6 +24,7 @@ class QPrinter;
 
 namespace zamiro {
 
+class ExitWatch;
 class PictureView;
 class ProcedureEditor;
 class RunControls;
@@ -54,6 +56,13 @@ class MainWindow : public QMainWindow {
   void stopProgram();
   void showHelp();
   void showAboutBox();
+
+  // True when procedures were defined or changed since the last save or open, or the editor
+  // holds text that is not defined.
+  bool HasUnsavedWork() const;
+  // Ends the program at once without asking (a signal, or the window destroyed from outside
+  // once asked): every dialog put away, the interpreter stopped and joined.
+  void Quit();
 
   // Prints a picture on one page, scaled by the largest whole factor that fits.
   static void PrintImage(QPrinter& printer, const QImage& picture);
@@ -100,6 +109,15 @@ class MainWindow : public QMainWindow {
   QString chooseFile(QFileDialog::AcceptMode mode, const QString& title, const QStringList& filters,
                      const QString& suffix);
   void shutdown();
+  // Saves every procedure (and the editor's text when asked) to `path`; false on failure,
+  // which is reported.
+  bool saveProgram(const QString& path, bool withEditorText);
+  // Asks about unsaved work; true when the window may close.
+  bool confirmClose();
+  // Defines the blocks of a program file's lines; procedures loaded from a file or an example
+  // leave nothing unsaved that was saved before.
+  void loadProcedures(std::vector<std::string> lines);
+  void windowLost();
 
   std::unique_ptr<InputQueue> queue_;
   std::unique_ptr<GuiHost> host_;
@@ -113,6 +131,10 @@ class MainWindow : public QMainWindow {
   bool shown_ = false;
   QSize pictureSize_;
   bool shutDown_ = false;
+  bool closing_ = false;                   // the user chose to close, or the program must end
+  QMessageBox* question_ = nullptr;        // the question about unsaved work while it is shown
+  std::atomic<uint64_t> savedChanges_{0};  // the procedures' change count at the last save
+  ExitWatch* exitWatch_ = nullptr;
 };
 
 }  // namespace zamiro

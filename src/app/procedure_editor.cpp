@@ -62,4 +62,13 @@ void ProcedureEditor::CentreOnScreen() {
   move(frame.topLeft());
 }
 
+void ProcedureEditor::TakeTextAsShown(bool unsaved) {
+  shownText_ = textEdit->toPlainText();
+  shownUnsaved_ = unsaved;
+}
+
+bool ProcedureEditor::HoldsUnsavedText() const {
+  return isVisible() && (shownUnsaved_ || textEdit->toPlainText() != shownText_);
+}
+
 }  // namespace zamiro

@@ -19,6 +19,13 @@ class ProcedureEditor : public QDialog {
   void SetLines(const std::vector<std::string>& lines);
   // The text's lines in code page 932.
   std::vector<std::string> Lines() const;
+  // Takes the text as it stands for the one shown, which no procedure need save: `unsaved`
+  // when it is already text of the user's that only the editor holds (shown again after a
+  // block without END).
+  void TakeTextAsShown(bool unsaved);
+  // True while the editor is open holding text that no procedure holds: changed since it was
+  // shown, or shown with unsaved text.
+  bool HoldsUnsavedText() const;
   // Centres the editor on the screen that shows its parent.
   void CentreOnScreen();
 
@@ -26,6 +33,10 @@ class ProcedureEditor : public QDialog {
   QLabel* caretPosition;  // the caret's line and column, as messages count them
   QPushButton* okButton;
   QPushButton* cancelButton;
+
+ private:
+  QString shownText_;
+  bool shownUnsaved_ = false;
 };
 
 }  // namespace zamiro

@@ -32,5 +32,10 @@ void SkipToEnd(InterpreterContext& c);
 
 // Every procedure's lines in tree order: the content of a saved program file.
 std::vector<std::string> ProgramLines(InterpreterContext& c);
+// The same with the blocks of `pending` (text not yet defined, such as the definition editor's)
+// in place of the procedures they name; a block without END is kept at the end as it stands,
+// so that nothing of the text is left out.
+std::vector<std::string> ProgramLinesWith(InterpreterContext& c,
+                                          const std::vector<std::string>& pending);
 
 }  // namespace zamiro

@@ -125,6 +125,9 @@ struct InterpreterContext {
   TProcNode* procRoot = nullptr;
   std::deque<TProcNode> procNodes;
   std::mutex procTreeMutex;  // held while the tree changes or is saved from another thread
+  // Grows whenever a procedure is defined anew or its text changes: the window compares it with
+  // its value at the last save to know whether there is unsaved work.
+  std::atomic<uint64_t> procChanges{0};
 
   // Turtle graphics: the turtle, the picture it draws on (whose mutex also guards the
   // turtle against the window's thread) and the arguments of the last figure.

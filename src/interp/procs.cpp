@@ -2,6 +2,7 @@
 // the editor and program files, and the `to` and `listing` statements.
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "interp/calls.h"
@@ -211,6 +212,7 @@ void DefineProc(InterpreterContext& c, const char* name, const std::vector<std::
     TProcNode* node = *link;
     int r = CompareNoCase(name, node->name);
     if (r == 0) {
+      if (node->body != defLines) ++c.procChanges;
       node->body = defLines;
       node->tailCall = tail;
       node->params = std::move(params);
@@ -219,6 +221,7 @@ void DefineProc(InterpreterContext& c, const char* name, const std::vector<std::
     path.push_back(link);
     link = r < 0 ? &node->left : &node->right;
   }
+  ++c.procChanges;
   TProcNode& fresh = c.procNodes.emplace_back();
   std::strcpy(fresh.name, name);
   fresh.body = defLines;
@@ -357,6 +360,42 @@ std::vector<std::string> ProgramLines(InterpreterContext& c) {
   std::vector<std::string> lines;
   InOrder(c.procRoot,
           [&](TProcNode& n) { lines.insert(lines.end(), n.body.begin(), n.body.end()); });
+  return lines;
+}
+
+std::vector<std::string> ProgramLinesWith(InterpreterContext& c,
+                                          const std::vector<std::string>& pending) {
+  struct NameOrder {
+    bool operator()(const std::string& a, const std::string& b) const {
+      return CompareNoCase(a.c_str(), b.c_str()) < 0;
+    }
+  };
+  std::map<std::string, std::vector<std::string>, NameOrder> blocks;
+  {
+    std::lock_guard<std::mutex> lock(c.procTreeMutex);
+    InOrder(c.procRoot, [&](TProcNode& n) { blocks[n.name] = n.body; });
+  }
+  // The same block scan as a definition: from a header line to the first line holding END.
+  std::vector<std::string> unended;
+  size_t i = 0;
+  while (i < pending.size()) {
+    while (i < pending.size() && !IsHeader(pending[i])) ++i;
+    if (i >= pending.size()) break;
+    std::vector<std::string> block;
+    bool ended = false;
+    while (i < pending.size() && !ended) {
+      block.push_back(pending[i++]);
+      ended = IsEndLine(block.back());
+    }
+    if (ended) {
+      blocks[HeaderName(block.front())] = std::move(block);
+    } else {
+      unended = std::move(block);
+    }
+  }
+  std::vector<std::string> lines;
+  for (auto& [name, body] : blocks) lines.insert(lines.end(), body.begin(), body.end());
+  lines.insert(lines.end(), unended.begin(), unended.end());
   return lines;
 }
 

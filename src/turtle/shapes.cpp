@@ -1,11 +1,13 @@
 // Colours, pen width, fill and the figures that leave the turtle where it is. Each figure
 // keeps its arguments in DrawArgs as it reads them and is drawn in one step under the
 // picture's lock; the pen is the canvas's as it stands (the width of the last turtle line).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
 
 #include "interp/errors.h"
+#include "interp/executor.h"
 #include "interp/texts.h"
 #include "lexer/lexer.h"
 #include "turtle/picture.h"
@@ -110,6 +112,51 @@ void BuildPolyPoints(InterpreterContext& c, TVarList& array, int32_t count) {
   points[static_cast<size_t>(count)] = points[0];
 }
 
+// What drawing the segment from a to b costs with a pen `width` wide, in pixels touched plus
+// a fixed share for the segment itself: its length (far-away parts are clipped away) and a
+// round end, times the width.
+double SegmentCost(const CanvasPoint& a, const CanvasPoint& b, int width) {
+  constexpr double kLongest = 1 << 16;  // beyond the largest picture: clipped
+  constexpr double kPerSegment = 256;
+  const double length = std::fmin(std::fabs(b.x - a.x) + std::fabs(b.y - a.y), kLongest);
+  return (length + width) * width + kPerSegment;
+}
+
+// Draws the polyline through points[0..count) in runs of about a hundredth of a second of
+// work each, joined at their end points (each segment is drawn on its own, so the runs draw
+// what one call would). Between runs the window may show the picture and a stop request ends
+// the statement, leaving what was drawn.
+void DrawPolylineInRuns(InterpreterContext& c, const std::vector<CanvasPoint>& points,
+                        size_t count) {
+  constexpr double kRunCost = 1 << 22;
+  int width;
+  {
+    std::lock_guard<std::mutex> lock(c.picture.mutex);
+    width = std::clamp(c.picture.canvas.PenWidth(), 1, kMaxDrawnPenWidth);
+  }
+  size_t start = 0;
+  while (start + 1 < count) {
+    size_t end = start + 1;
+    double cost = SegmentCost(points[start], points[end], width);
+    while (end + 1 < count && cost < kRunCost) {
+      cost += SegmentCost(points[end], points[end + 1], width);
+      ++end;
+    }
+    {
+      PictureStep s(c);
+      s.canvas.Polyline(points.data() + start, end - start + 1);
+    }
+    start = end;
+    if (start + 1 < count) CheckStop(c);
+  }
+}
+
+// Releases the figure's points however the statement ends.
+struct PointsRelease {
+  std::vector<CanvasPoint>& points;
+  ~PointsRelease() { std::vector<CanvasPoint>().swap(points); }
+};
+
 }  // namespace
 
 void SetPenColourStatement(InterpreterContext& c) {
@@ -184,17 +231,15 @@ void PolyStatement(InterpreterContext& c, bool polygon) {
   TVarList& array = ArrayArgument(c);
   CheckPointCount(c, count, ElementCount(array));
   NextToken(c);
+  PointsRelease release{c.drawArgs.polyPoints};  // released after drawing
   BuildPolyPoints(c, array, n);
-  {
+  const std::vector<CanvasPoint>& points = c.drawArgs.polyPoints;
+  if (polygon) {
     PictureStep s(c);
-    const std::vector<CanvasPoint>& points = c.drawArgs.polyPoints;
-    if (polygon) {
-      s.canvas.Polygon(points.data(), points.size());
-    } else {
-      s.canvas.Polyline(points.data(), static_cast<size_t>(n));
-    }
+    s.canvas.Polygon(points.data(), points.size());
+  } else {
+    DrawPolylineInRuns(c, points, static_cast<size_t>(n));
   }
-  std::vector<CanvasPoint>().swap(c.drawArgs.polyPoints);  // released after drawing
 }
 
 }  // namespace zamiro

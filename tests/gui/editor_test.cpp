@@ -1,6 +1,7 @@
 // The way from an error to its place, the procedure editor, the examples and the help, driven
 // through the real main window on the offscreen platform.
 #include <QApplication>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -98,6 +99,16 @@ class EditorTest : public QObject {
   }
 
   void cleanup() {
+    // Procedures a test defined are not kept: the question on closing is answered so.
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "SaveQuestion" && w->isVisible()) {
+          if (auto* b = w->findChild<QPushButton*>("DontSave")) b->click();
+        }
+      }
+    });
+    answer.start(10);
     form->close();
     form.reset();
   }

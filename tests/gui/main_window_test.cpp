@@ -172,6 +172,16 @@ class MainWindowTest : public QObject {
   }
 
   void cleanup() {
+    // Procedures a test defined are not kept: the question on closing is answered so.
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "SaveQuestion" && w->isVisible()) {
+          if (auto* b = w->findChild<QPushButton*>("DontSave")) b->click();
+        }
+      }
+    });
+    answer.start(10);
     form->close();
     form.reset();
   }
