@@ -401,6 +401,14 @@ struct Canvas::FigureSpec {
   const CanvasPoint* points = nullptr;
   size_t count = 0;
   bool filled = true;
+  const std::function<bool()>* cancelled = nullptr;
+  mutable bool stopped = false;
+
+  // Whether the figure was cancelled, asked at the i-th step of a loop, every `every` steps.
+  bool Stopping(size_t i, size_t every) const {
+    if (!stopped && cancelled != nullptr && *cancelled && i % every == 0) stopped = (*cancelled)();
+    return stopped;
+  }
 
   void MarkFill(Mask& m) const;
   void MarkOutline(Mask& m) const;
@@ -507,6 +515,7 @@ void Canvas::FigureSpec::MarkPolygonFill(Mask& m) const {
   const int64_t rowLo = m.Top(), rowHi = m.Top() + m.Height() - 1;
   std::vector<Crossing> edges;
   for (size_t i = 0; i < count; ++i) {
+    if (Stopping(i, 4096)) return;
     CanvasPoint a{Whole(points[i].x), Whole(points[i].y)};
     CanvasPoint b{Whole(points[(i + 1) % count].x), Whole(points[(i + 1) % count].y)};
     if (a.y == b.y) continue;
@@ -523,6 +532,7 @@ void Canvas::FigureSpec::MarkPolygonFill(Mask& m) const {
   std::vector<double> xs;
   size_t next = 0;
   for (int64_t y = rowLo; y <= rowHi; ++y) {
+    if (Stopping(0, 1)) return;
     while (next < edges.size() && edges[next].first <= y) active.push_back(&edges[next++]);
     active.erase(std::remove_if(active.begin(), active.end(),
                                 [y](const Crossing* e) { return e->last < y; }),
@@ -597,6 +607,7 @@ void Canvas::FigureSpec::MarkOutline(Mask& m) const {
     }
     case Figure::kPolygon:
       for (size_t i = 0; i < count; ++i) {
+        if (Stopping(i, 256)) return;
         const CanvasPoint& a = points[i];
         const CanvasPoint& b = points[(i + 1) % count];
         m.Line({Whole(a.x), Whole(a.y)}, {Whole(b.x), Whole(b.y)}, Mask::kThin);
@@ -651,6 +662,7 @@ void Canvas::FigureSpec::MarkWide(Mask& m, double radius) const {
   }
   const size_t segments = closed ? path.size() : path.size() - 1;
   for (size_t i = 0; i < segments; ++i) {
+    if (Stopping(i, 16)) return;
     const CanvasPoint& p = path[i];
     const CanvasPoint& q = path[(i + 1) % path.size()];
     const bool near = std::max(p.x, q.x) + radius + 1 >= m.Left() &&
@@ -789,9 +801,11 @@ void Canvas::Arc(double x1, double y1, double x2, double y2, double x3, double y
   DrawFigure(f);
 }
 
-void Canvas::Polygon(const CanvasPoint* points, size_t count) {
-  if (count < 2) return;
+bool Canvas::Polygon(const CanvasPoint* points, size_t count,
+                     const std::function<bool()>& cancelled) {
+  if (count < 2) return true;
   FigureSpec f(Figure::kPolygon, points, count);
+  f.cancelled = &cancelled;
   f.left = f.top = kFar;
   f.right = f.bottom = -kFar;
   for (size_t i = 0; i < count; ++i) {
@@ -802,6 +816,7 @@ void Canvas::Polygon(const CanvasPoint* points, size_t count) {
     f.bottom = std::max(f.bottom, y + 1);
   }
   DrawFigure(f);
+  return !f.stopped;
 }
 
 // Marks the figure over its part of the bitmap, then applies the marks with the pen mode and
@@ -824,6 +839,7 @@ void Canvas::DrawFigure(const FigureSpec& f) {
   if (fill) f.MarkFill(m);
   f.MarkOutline(m);
   if (width > 1) f.MarkWide(m, width / 2.0);
+  if (f.stopped) return;  // a cancelled figure draws nothing
   ApplyMask(m, fill);
 }
 

@@ -48,6 +48,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -159,7 +160,10 @@ class Canvas {
   void Arc(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
   // Fewer than two points draw nothing.
   void Polyline(const CanvasPoint* points, size_t count);
-  void Polygon(const CanvasPoint* points, size_t count);
+  // A polygon of a million points takes seconds: it asks `cancelled` (when given) as it goes
+  // and, once that says yes, draws nothing and returns false.
+  bool Polygon(const CanvasPoint* points, size_t count,
+               const std::function<bool()>& cancelled = {});
   void FillRect(double x1, double y1, double x2, double y2);
   void SetPixel(double x, double y, uint32_t colour);
   // The colour of a pixel; 0 outside the bitmap.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "interp/errors.h"
@@ -235,8 +236,16 @@ void PolyStatement(InterpreterContext& c, bool polygon) {
   BuildPolyPoints(c, array, n);
   const std::vector<CanvasPoint>& points = c.drawArgs.polyPoints;
   if (polygon) {
-    PictureStep s(c);
-    s.canvas.Polygon(points.data(), points.size());
+    // A stop request cancels a long polygon; the statement then ends as a stopped loop does.
+    const std::function<bool()> stopping = [&c] {
+      return c.stopRequested.load(std::memory_order_relaxed);
+    };
+    bool drawn;
+    {
+      PictureStep s(c);
+      drawn = s.canvas.Polygon(points.data(), points.size(), stopping);
+    }
+    if (!drawn) CheckStop(c);
   } else {
     DrawPolylineInRuns(c, points, static_cast<size_t>(n));
   }

@@ -214,13 +214,20 @@ class ClosingTest : public QObject {
     QVERIFY(QApplication::activeModalWidget() == nullptr);
   }
 
-  void escStopsAMillionPointPolylineOfAWidePen() {
+  void escStopsAMillionPointFigureOfAWidePen_data() {
+    QTest::addColumn<QString>("figure");
+    QTest::newRow("polyline") << "polyline";
+    QTest::newRow("polygon") << "polygon";
+  }
+
+  void escStopsAMillionPointFigureOfAWidePen() {
+    QFETCH(QString, figure);
     // A million points around the picture, each segment crossing much of it 255 wide: the
     // whole figure takes far longer than the bound.
     Type(QStringLiteral(
         "make \"i 0 repeat 1000000 [make \"p {:i} complex (random 469) - 234 (random 277) - 138 "
         "make \"i :i + 1]"));
-    Type(QStringLiteral("setpw 255 fd 1 print 1 polyline 1000000 &p print 2"));
+    Type(QStringLiteral("setpw 255 fd 1 print 1 %1 1000000 &p print 2").arg(figure));
     QTRY_COMPARE_WITH_TIMEOUT(LastOutput(), QStringLiteral("1"), 120000);
     QTest::qWait(300);
     QTest::keyClick(form->commandEdit, Qt::Key_Escape);

@@ -767,5 +767,31 @@ TEST(Canvas, APolygonOfManyPointsIsFilled) {
   EXPECT_GT(Count(f.k, kRed), 4500);  // about pi 39^2
 }
 
+// A polygon that is cancelled part-way (a stop request) draws nothing at all, with any pen;
+// one that is never cancelled draws as always.
+TEST(Canvas, ACancelledPolygonDrawsNothing) {
+  std::vector<CanvasPoint> star;
+  for (int i = 0; i < 20000; ++i) {
+    const double a = 2.4 * i;
+    star.push_back({std::trunc(50 + 45 * std::cos(a)), std::trunc(50 + 45 * std::sin(a))});
+  }
+  for (int width : {1, 9}) {
+    for (int askedBeforeYes : {0, 3, 50}) {
+      Fresh f(100, 100);
+      f.k.SetBrushColour(kRed);
+      f.k.SetPenWidth(width);
+      int asked = 0;
+      const bool drawn =
+          f.k.Polygon(star.data(), star.size(), [&] { return asked++ >= askedBeforeYes; });
+      EXPECT_FALSE(drawn) << width << " " << askedBeforeYes;
+      EXPECT_EQ(Count(f.k, kWhite), 100 * 100) << width << " " << askedBeforeYes;
+    }
+    Fresh f(100, 100);
+    f.k.SetPenWidth(width);
+    EXPECT_TRUE(f.k.Polygon(star.data(), star.size(), [] { return false; }));
+    EXPECT_LT(Count(f.k, kWhite), 100 * 100 / 2) << width;
+  }
+}
+
 }  // namespace
 }  // namespace zamiro
