@@ -23,8 +23,8 @@ using zamiro::MainWindow;
 namespace {
 
 constexpr int kWaitMs = 20000;
-#ifdef __SANITIZE_ADDRESS__
-constexpr int kSlowdown = 4;  // the sanitizer build runs several times slower
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kSlowdown = 4;  // the sanitizer builds run several times slower
 #else
 constexpr int kSlowdown = 1;
 #endif
@@ -272,7 +272,8 @@ class ClosingTest : public QObject {
       QCOMPARE(b.text().toLongLong(), n);
     }
     QVERIFY(form->outputView->document()->blockCount() <= 200000);
-#ifndef __SANITIZE_ADDRESS__  // the sanitizer's own bookkeeping and quarantine are no measure
+// A sanitizer's own bookkeeping (shadow memory, quarantine) is no measure of the program's.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     const long peakKb = StatusKb("VmHWM:");
     qInfo("idle %ld kB, peak %ld kB", idleKb, peakKb);
     QVERIFY2(peakKb - idleKb < 200 * 1024,
