@@ -27,9 +27,15 @@ QImage PictureView::VisiblePicture() const {
 }
 
 void PictureView::paintEvent(QPaintEvent*) {
+  std::unique_lock<std::mutex> lock(PictureMutex(ctx_), std::try_to_lock);
+  if (!lock.owns_lock()) {
+    // A long figure holds the picture: the window does not wait for it. The pane keeps the
+    // last frame (it paints itself opaquely), and the next frame looks again.
+    seen_ = ~uint64_t{0};
+    return;
+  }
   QPainter p(this);
   p.fillRect(rect(), Qt::white);
-  std::lock_guard<std::mutex> lock(PictureMutex(ctx_));
   p.drawImage(0, 0, PictureImage(ctx_));
 }
 
