@@ -172,7 +172,9 @@ const tests = {
     await page.click('.menu:nth-child(1) .menutitle');
     await page.click('#menu-save');
     const saved = path.join(downloads, 'zamiro.lgo');
-    for (let i = 0; i < 200 && !fs.existsSync(saved); i++) await new Promise((r) => setTimeout(r, 50));
+    // The browser makes the file before it has written it: wait for its bytes too.
+    const arrived = () => fs.existsSync(saved) && fs.statSync(saved).size >= file.length;
+    for (let i = 0; i < 200 && !arrived(); i++) await new Promise((r) => setTimeout(r, 50));
     assert.ok(fs.existsSync(saved), 'the download arrived');
     assert.deepStrictEqual(fs.readFileSync(saved), file);
     fs.rmSync(dir, { recursive: true, force: true });
