@@ -68,6 +68,7 @@ struct SavedCaller {
 void StartBody(InterpreterContext& c, const TProcNode& node) {
   c.curSource = &node.body;
   c.lex.lineLoaded = false;
+  c.lex.next = nullptr;
   c.lex.lineNo = 0;
   ReadChar(c);
   NextToken(c);

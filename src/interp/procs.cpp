@@ -20,6 +20,7 @@ namespace {
 void Rewind(InterpreterContext& c, const std::vector<std::string>& lines) {
   c.curSource = &lines;
   c.lex.lineLoaded = false;
+  c.lex.next = nullptr;
   c.lex.lineNo = 0;
 }
 

@@ -158,6 +158,7 @@ void Recover(InterpreterContext& c) {
 void StartInterpreter(InterpreterContext& c) {
   c.curSource = nullptr;
   c.lex.lineLoaded = false;
+  c.lex.next = nullptr;
   c.errorShown = false;
   c.stopRequested = false;
   c.loadingDefinitions = false;

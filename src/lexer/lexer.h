@@ -17,18 +17,22 @@ constexpr int kMaxAsciiNumber = 34;
 constexpr int kMaxWideNumber = 63;
 
 struct SourceLine;
+struct CachedToken;
 
 // The reader's whole state: copied to save and restore a position. The line being read is
 // referred to, not copied: it does not change while a position refers to it (lexer/lines.h).
 // (Ordered to pack tightly: calls keep a copy of it at every level of nesting.)
 struct LexState {
-  int32_t curChar = 0;  // byte just handed out, or 13 after the last byte of a line
   int32_t lineNo = 0;   // lines fetched since the source was rewound
   int32_t column = 0;   // index of the next byte; the 1-based column of curChar
-  int32_t lineLen = 0;
-  int32_t tokenHint = 0;  // where NextToken looks first in the line's cached tokens
+  int16_t curChar = 0;  // byte just handed out, or 13 after the last byte of a line
+  int16_t lineLen = 0;  // at most kMaxLineLen
   bool lineLoaded = false;
   const SourceLine* line = nullptr;  // its text: at most kMaxLineLen bytes
+  // Where the line's cached token that starts at this position is linked, when the position
+  // was reached by reading a cached token or by fetching the line (nullptr otherwise): the
+  // next token is then found without a search (lexer/lines.h).
+  const CachedToken** next = nullptr;
 };
 
 enum TTokenKind : int32_t {
@@ -64,8 +68,6 @@ enum TTokenKind : int32_t {
 };
 
 constexpr int16_t kNotLookedUp = -2;
-
-struct CachedToken;
 
 struct TokenState {
   char tokText[kTokTextSize] = {};

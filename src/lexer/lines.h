@@ -9,7 +9,9 @@
 //
 // The tokens of a line are cut once, when NextToken first starts at a column, and replayed every
 // later time it starts there: NextToken's result depends only on the line's bytes and the column.
-// The tokenizer's reports are recorded with the token and shown again at every replay.
+// The tokenizer's reports are recorded with the token and shown again at every replay. A cached
+// token without reports links the one that follows it, once that is known, and so does a line
+// its first token: the reader follows the links without searching.
 #pragma once
 
 #include <cstdint>
@@ -46,22 +48,24 @@ struct CachedToken {
 
   const char* Text() const { return textLen < kShortText ? text : longText; }
 
-  int32_t start = 0;
-  int32_t startChar = 0;  // curChar there (always the byte before `start`, or 13 past the end)
+  // What a replay reads comes first. The token NextToken gives after this one, when known and
+  // without reports:
+  mutable const CachedToken* next = nullptr;
+  int32_t kind = 0;
+  int16_t keyword = 0;   // LookupCommand of the text
+  int16_t function = 0;  // LookupFunction of the text
   int32_t end = 0;
   int32_t endChar = 0;
-  int32_t kind = 0;
-  int16_t keyword = 0;             // LookupCommand of the text
-  int16_t function = 0;            // LookupFunction of the text
-  double value = 0;                // numbers only: other tokens leave tokValue as it was
-  char text[kShortText] = {};      // the text when it is shorter, NUL-padded
-  const char* longText = nullptr;  // otherwise, kept in LineTokens::longTexts
-  int32_t nextHint = 0;            // where the token after this one is cached, most likely
+  char text[kShortText] = {};  // the text when it is shorter, NUL-padded
+  double value = 0;            // numbers only: other tokens leave tokValue as it was
   uint8_t textLen = 0;
   bool isNumber = false;
   bool quiet = true;  // no reports
   uint16_t reportsBegin = 0;
   uint16_t reportsEnd = 0;
+  int32_t start = 0;
+  int32_t startChar = 0;  // curChar there (always the byte before `start`, or 13 past the end)
+  const char* longText = nullptr;  // the text when it is longer, kept in LineTokens::longTexts
   // The variable that this text named when it was last looked up as one, valid while the
   // interpreter's variables are as they were then (InterpreterContext::variablesVersion).
   mutable uint64_t variableVersion = 0;
@@ -97,6 +101,8 @@ struct LineTokens {
   // its lines' text alone.
   bool kept = false;
   int32_t furthest = -1;  // the furthest column a token was scanned from before
+  // The token NextToken gives once the line has been fetched, when known and without reports.
+  const CachedToken* first = nullptr;
   TokenTable tokens;
   std::vector<std::unique_ptr<char[]>> longTexts;  // the texts of kShortText bytes or more
   std::vector<ScanReport> reports;

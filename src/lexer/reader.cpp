@@ -35,23 +35,16 @@ std::string_view FetchFromList(InterpreterContext& c) {
   if (index < lines.size()) return lines[index];
   if (index == lines.size()) return kVirtualEnd;
   s.column = s.lineLen;
+  s.next = nullptr;
   ReportErrorAndAbort(c, T().msgPastEnd, T().capError);
 }
 
-void FetchLine(InterpreterContext& c) {
+// Makes `text` the line being read, as line lineNo + 1 of the current source.
+void LoadLine(InterpreterContext& c, std::string_view text) {
   LexState& s = c.lex;
-  std::string queued;
-  std::string_view text;
-  if (c.curSource == nullptr) {
-    FetchFromQueue(c, &queued);
-    text = queued;
-  } else {
-    text = FetchFromList(c);
-  }
   s.lineLoaded = true;
   s.lineNo += 1;
   s.column = 0;
-  s.tokenHint = 0;
   auto len = static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX));
   if (len > kMaxLineLen) {
     // Refused whole: a line cut short could do something the user never wrote.
@@ -60,29 +53,49 @@ void FetchLine(InterpreterContext& c) {
                T().capIgnore);
   }
   s.line = c.lineStore.Intern(c.curSource, s.lineNo - 1, text);
-  s.lineLen = static_cast<int32_t>(text.size());
+  s.lineLen = static_cast<int16_t>(text.size());
+}
+
+void LoadQueuedLine(InterpreterContext& c) {
+  std::string queued;
+  FetchFromQueue(c, &queued);
+  LoadLine(c, queued);
+}
+
+// Fetches the next line and hands out its first byte. Not inlined: ReadChar, which mostly
+// hands out a byte of the line it has, stays small.
+[[gnu::noinline]] void FetchLine(InterpreterContext& c) {
+  if (c.curSource == nullptr) {
+    LoadQueuedLine(c);
+  } else {
+    LoadLine(c, FetchFromList(c));
+  }
+  // The line's first byte, or its end when it is empty: where its first token starts.
+  LexState& s = c.lex;
+  s.curChar = s.lineLen > 0 ? static_cast<unsigned char>(s.line->text[0]) : 13;
+  s.column = 1;
+  s.next = &s.line->tokens.first;
 }
 
 }  // namespace
 
 void ReadChar(InterpreterContext& c) {
   LexState& s = c.lex;
-  for (;;) {
-    if (s.lineLoaded) {
-      if (s.column < s.lineLen) {
-        s.curChar = static_cast<unsigned char>(s.line->text[static_cast<size_t>(s.column)]);
-        s.column += 1;
-        return;
-      }
-      if (s.column == s.lineLen) {
-        s.column += 1;
-        s.curChar = 13;
-        return;
-      }
-      s.lineLoaded = false;
+  if (s.lineLoaded) {
+    s.next = nullptr;  // within the line: no token is known to start at the next byte
+    if (s.column < s.lineLen) {
+      s.curChar = static_cast<unsigned char>(s.line->text[static_cast<size_t>(s.column)]);
+      s.column += 1;
+      return;
     }
-    FetchLine(c);
+    if (s.column == s.lineLen) {
+      s.column += 1;
+      s.curChar = 13;
+      return;
+    }
+    s.lineLoaded = false;
   }
+  FetchLine(c);
 }
 
 }  // namespace zamiro

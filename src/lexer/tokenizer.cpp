@@ -475,9 +475,7 @@ int CutAndCache(const SourceLine& line, int32_t column, int32_t curChar) {
   for (ScanReport& r : in.reports) cache.reports.push_back(std::move(r));
   k.reportsEnd = static_cast<uint16_t>(cache.reports.size());
   k.quiet = k.reportsBegin == k.reportsEnd;
-  // Tokens are usually read in order; at the line's end NextToken stays where it is.
   int32_t index = cache.tokens.Count();
-  k.nextHint = k.end == k.start ? index : index + 1;
   cache.tokens.Add(k);
   return index;
 }
@@ -511,9 +509,9 @@ int FindCachedToken(const LexState& s) {
 [[gnu::always_inline]] inline void SetCachedToken(InterpreterContext& c, const CachedToken& k) {
   LexState& s = c.lex;
   CopyCachedToken(k, c.tok);
-  s.tokenHint = k.nextHint;
+  s.next = &k.next;
   s.column = k.end;
-  s.curChar = k.endChar;
+  s.curChar = static_cast<int16_t>(k.endChar);
 }
 
 // NextToken when the hint does not lead to a token without reports.
@@ -544,6 +542,8 @@ int FindCachedToken(const LexState& s) {
     const ScanReport& report = cache.reports[r];
     ShowReport(c, ReportText(report, c.sourceName, s.lineNo), *report.caption);
   }
+  // The reader came here from a token or the line's start: the next time it follows the link.
+  if (k.quiet && s.next != nullptr) *s.next = &k;
   SetCachedToken(c, k);
 }
 
@@ -570,7 +570,16 @@ const char* KeepTokenText(const TokenState& t, char (&copy)[kTokTextSize]) {
 
 SavedToken::SavedToken(const TokenState& t) : kept_(reinterpret_cast<uintptr_t>(t.origin)) {
   static_assert(alignof(TokenState) > 1 && alignof(CachedToken) > 1, "the lowest bit is free");
-  if (t.origin == nullptr) kept_ = reinterpret_cast<uintptr_t>(new TokenState(t)) | 1;
+  if (t.origin == nullptr) {
+    auto* copy = new TokenState(t);
+    // Looked up once here, not at every restore: a loop restores its first token every pass.
+    if (copy->keyword == kNotLookedUp)
+      copy->keyword = static_cast<int16_t>(LookupCommand(t.tokText));
+    if (copy->function == kNotLookedUp) {
+      copy->function = static_cast<int16_t>(LookupFunction(t.tokText));
+    }
+    kept_ = reinterpret_cast<uintptr_t>(copy) | 1;
+  }
 }
 
 SavedToken::~SavedToken() {
@@ -589,7 +598,7 @@ const CachedToken* PeekToken(const SourceLine& line, int32_t column, int32_t cur
   LexState s;
   s.line = &line;
   s.column = column;
-  s.curChar = curChar;
+  s.curChar = static_cast<int16_t>(curChar);
   int i = FindCachedToken(s);
   return i < 0 ? nullptr : &line.tokens.tokens[static_cast<size_t>(i)];
 }
@@ -603,16 +612,10 @@ void ScanNextToken(InterpreterContext& c) {
 }
 
 void NextToken(InterpreterContext& c) {
-  const LexState& s = c.lex;
-  if (s.lineLoaded && s.line != nullptr) {
-    const LineTokens& cache = s.line->tokens;
-    // Unsigned, so that a hint below 0 is out of range too.
-    if (static_cast<uint32_t>(s.tokenHint) < static_cast<uint32_t>(cache.tokens.Count())) {
-      const CachedToken& k = cache.tokens[s.tokenHint];
-      if (k.start == s.column && k.startChar == s.curChar && k.quiet) {
-        SetCachedToken(c, k);
-        return;
-      }
+  if (const CachedToken** link = c.lex.next) {
+    if (const CachedToken* k = *link) {
+      SetCachedToken(c, *k);
+      return;
     }
   }
   NextTokenFromCache(c);
