@@ -50,12 +50,16 @@ const CachedToken& TokenTable::Add(const CachedToken& k) {
 }
 
 LineStore::Lines& LineStore::LinesOf(const void* source) {
-  if (recent_ < sources_.size() && sources_[recent_].source == source) return sources_[recent_];
-  for (recent_ = 0; recent_ < sources_.size(); ++recent_) {
-    if (sources_[recent_].source == source) return sources_[recent_];
+  if (recent_ != nullptr && recent_->source == source) return *recent_;
+  for (Lines& l : sources_) {
+    if (l.source == source) {
+      recent_ = &l;
+      return l;
+    }
   }
-  Lines& fresh = sources_.emplace_back();
+  Lines& fresh = sources_.emplace_back();  // may move the others: recent_ is set anew
   fresh.source = source;
+  recent_ = &fresh;
   return fresh;
 }
 
@@ -96,7 +100,7 @@ void LineStore::Release(const SourceLine* keep) {
   std::unique_ptr<SourceLine> kept = keep != nullptr ? Take(keep) : nullptr;
   sources_.clear();
   replaced_.clear();
-  recent_ = 0;
+  recent_ = nullptr;
   if (kept != nullptr) {
     Lines& l = LinesOf(kept->source);
     l.first = kept->index;
@@ -112,7 +116,7 @@ void LineStore::ReleaseSource(const void* source) {
                                    return l->source == source;
                                  }),
                   replaced_.end());
-  recent_ = 0;
+  recent_ = nullptr;
 }
 
 }  // namespace zamiro

@@ -123,11 +123,11 @@ class LineStore {
   // given out before for that place if its bytes are the same, otherwise a new line.
   const SourceLine* Intern(const void* source, int32_t index, std::string_view text) {
     // Inline, the common case: a line given out before, of the source read last, unchanged.
-    if (recent_ < sources_.size()) {
-      const Lines& l = sources_[recent_];
-      if (l.source == source && index >= l.first) {
-        auto slot = static_cast<size_t>(index - l.first);
-        const SourceLine* line = slot < l.lines.size() ? l.lines[slot].get() : nullptr;
+    if (recent_ != nullptr && recent_->source == source) {
+      // Unsigned: an index before the first kept line is out of range too.
+      auto slot = static_cast<size_t>(static_cast<uint32_t>(index - recent_->first));
+      if (slot < recent_->lines.size()) {
+        const SourceLine* line = recent_->lines[slot].get();
         if (line != nullptr && line->text.size() == text.size() &&
             (text.empty() || std::memcmp(line->text.data(), text.data(), text.size()) == 0)) {
           return line;
@@ -153,7 +153,7 @@ class LineStore {
   std::unique_ptr<SourceLine> Take(const SourceLine* line);
 
   std::vector<Lines> sources_;
-  size_t recent_ = 0;  // the entry of sources_ used last: a body is read line after line
+  Lines* recent_ = nullptr;  // the entry of sources_ used last: a body is read line after line
   std::vector<std::unique_ptr<SourceLine>> replaced_;  // still referred to, perhaps
 };
 

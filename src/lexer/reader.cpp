@@ -1,4 +1,6 @@
 // The character reader: hands out the bytes of the current line one at a time, then 13.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -39,24 +41,29 @@ std::string_view FetchFromList(InterpreterContext& c) {
   ReportErrorAndAbort(c, T().msgPastEnd, T().capError);
 }
 
+// A line longer than the reader takes is refused whole: a line cut short could do something
+// the user never wrote. It is read as an empty line.
+[[gnu::noinline, gnu::cold]] std::string_view RefuseLongLine(InterpreterContext& c, size_t size) {
+  auto len = static_cast<int32_t>(std::min<size_t>(size, INT32_MAX));
+  ShowReport(c, Format(T().msgLineTooLong.c_str(), c.sourceName, c.lex.lineNo, len, kMaxLineLen),
+             T().capIgnore);
+  return {};
+}
+
 // Makes `text` the line being read, as line lineNo + 1 of the current source.
-void LoadLine(InterpreterContext& c, std::string_view text) {
+inline void LoadLine(InterpreterContext& c, std::string_view text) {
   LexState& s = c.lex;
   s.lineLoaded = true;
   s.lineNo += 1;
   s.column = 0;
-  auto len = static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX));
-  if (len > kMaxLineLen) {
-    // Refused whole: a line cut short could do something the user never wrote.
-    text = {};
-    ShowReport(c, Format(T().msgLineTooLong.c_str(), c.sourceName, s.lineNo, len, kMaxLineLen),
-               T().capIgnore);
+  if (__builtin_expect(text.size() > static_cast<size_t>(kMaxLineLen), false)) {
+    text = RefuseLongLine(c, text.size());
   }
   s.line = c.lineStore.Intern(c.curSource, s.lineNo - 1, text);
   s.lineLen = static_cast<int16_t>(text.size());
 }
 
-void LoadQueuedLine(InterpreterContext& c) {
+[[gnu::noinline]] void LoadQueuedLine(InterpreterContext& c) {
   std::string queued;
   FetchFromQueue(c, &queued);
   LoadLine(c, queued);
