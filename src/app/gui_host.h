@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/output_feed.h"
-#include "interp/input_queue.h"
+#include "platform/input_queue.h"
 #include "platform/host.h"
 
 namespace zamiro {

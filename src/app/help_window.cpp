@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "app/app_setup.h"
-#include "interp/commands.h"
-#include "values/values.h"
+#include "lexer/commands.h"
+#include "values/variables.h"
 
 namespace zamiro {
 namespace {

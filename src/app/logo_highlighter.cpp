@@ -1,7 +1,7 @@
 #include "app/logo_highlighter.h"
 
-#include "interp/commands.h"
-#include "values/values.h"
+#include "lexer/commands.h"
+#include "values/variables.h"
 
 namespace zamiro {
 namespace {

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 
-#include "interp/pacing.h"
+#include "platform/pacing.h"
 
 class QAction;
 class QActionGroup;

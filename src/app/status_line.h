@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "interp/pacing.h"
+#include "platform/pacing.h"
 #include "platform/host.h"
 
 class QLabel;

@@ -9,9 +9,9 @@
 
 #include "interp/calls.h"
 #include "interp/context.h"
-#include "interp/errors.h"
+#include "lexer/errors.h"
 #include "interp/program_files.h"
-#include "interp/texts.h"
+#include "lexer/texts.h"
 #include "interp/toplevel.h"
 #include "platform/cp932.h"
 #include "platform/file_replace.h"

@@ -12,9 +12,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "interp/input_queue.h"
-#include "interp/pacing.h"
-#include "lexer/lexer.h"
+#include "platform/input_queue.h"
+#include "platform/pacing.h"
+#include "lexer/tokenizer.h"
 #include "lexer/lines.h"
 #include "platform/host.h"
 #include "turtle/picture.h"

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "interp/errors.h"
+#include "lexer/errors.h"
 #include "interp/executor.h"
-#include "interp/reader_position.h"
-#include "interp/texts.h"
-#include "values/values.h"
+#include "lexer/reader_position.h"
+#include "lexer/texts.h"
+#include "values/variables.h"
 
 namespace zamiro {
 namespace {

@@ -8,12 +8,12 @@
 #include <unordered_map>
 
 #include "interp/calls.h"
-#include "interp/commands.h"
-#include "interp/errors.h"
-#include "interp/texts.h"
+#include "lexer/commands.h"
+#include "lexer/errors.h"
+#include "lexer/texts.h"
 #include "interp/watch.h"
 #include "platform/cp932.h"
-#include "values/values.h"
+#include "values/variables.h"
 
 namespace zamiro {
 namespace {

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "interp/calls.h"
-#include "interp/errors.h"
+#include "lexer/errors.h"
 #include "interp/executor.h"
-#include "interp/reader_position.h"
-#include "interp/texts.h"
-#include "lexer/lexer.h"
+#include "lexer/reader_position.h"
+#include "lexer/texts.h"
+#include "lexer/tokenizer.h"
 #include "lexer/lines.h"
-#include "values/values.h"
+#include "values/variables.h"
 
 namespace zamiro {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "interp/calls.h"
-#include "interp/reader_position.h"
+#include "lexer/reader_position.h"
 #include "platform/cp932.h"
 #include "platform/file_replace.h"
 

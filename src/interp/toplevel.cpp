@@ -12,11 +12,11 @@
 #include <new>
 #include <stdexcept>
 
-#include "interp/errors.h"
+#include "lexer/errors.h"
 #include "interp/executor.h"
-#include "interp/texts.h"
+#include "lexer/texts.h"
 #include "platform/system.h"
-#include "values/values.h"
+#include "values/variables.h"
 
 namespace zamiro {
 

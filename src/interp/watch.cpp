@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "interp/commands.h"
+#include "lexer/commands.h"
 #include "interp/executor.h"
 #include "lexer/lines.h"
 #include "platform/cp932.h"
-#include "values/values.h"
+#include "values/variables.h"
 
 namespace zamiro {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "interp/errors.h"
+#include "lexer/errors.h"
 
 namespace zamiro {
 

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "interp/context.h"
-#include "interp/errors.h"
-#include "interp/texts.h"
+#include "lexer/errors.h"
+#include "lexer/texts.h"
 #include "interp/toplevel.h"
-#include "lexer/lexer.h"
+#include "lexer/tokenizer.h"
 #include "lexer/lines.h"
 
 namespace zamiro {

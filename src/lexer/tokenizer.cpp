@@ -8,13 +8,13 @@
 #include <cstring>
 #include <vector>
 
-#include "interp/commands.h"
+#include "lexer/commands.h"
 #include "interp/context.h"
-#include "interp/errors.h"
-#include "interp/texts.h"
-#include "lexer/lexer.h"
+#include "lexer/errors.h"
+#include "lexer/texts.h"
+#include "lexer/tokenizer.h"
 #include "lexer/lines.h"
-#include "values/values.h"
+#include "values/variables.h"
 
 namespace zamiro {
 namespace {

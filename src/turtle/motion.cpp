@@ -3,11 +3,11 @@
 // Arguments are evaluated outside the lock, since they may call procedures that draw.
 #include <cmath>
 
-#include "lexer/lexer.h"
+#include "lexer/tokenizer.h"
 #include "turtle/animation.h"
 #include "turtle/picture.h"
-#include "turtle/turtle_commands.h"
-#include "values/values.h"
+#include "turtle/motion.h"
+#include "values/variables.h"
 
 namespace zamiro {
 namespace {

@@ -7,13 +7,13 @@
 #include <functional>
 #include <new>
 
-#include "interp/errors.h"
+#include "lexer/errors.h"
 #include "interp/executor.h"
-#include "interp/texts.h"
-#include "lexer/lexer.h"
+#include "lexer/texts.h"
+#include "lexer/tokenizer.h"
 #include "turtle/picture.h"
-#include "turtle/turtle_commands.h"
-#include "values/values.h"
+#include "turtle/motion.h"
+#include "values/variables.h"
 
 namespace zamiro {
 namespace {

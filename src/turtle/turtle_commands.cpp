@@ -1,7 +1,7 @@
 // Dispatch of the graphics statements.
-#include "turtle/turtle_commands.h"
+#include "turtle/motion.h"
 
-#include "interp/commands.h"
+#include "lexer/commands.h"
 #include "interp/executor.h"
 
 namespace zamiro {

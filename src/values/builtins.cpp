@@ -6,11 +6,11 @@
 #include <string>
 #include <unordered_map>
 
-#include "interp/errors.h"
-#include "interp/texts.h"
+#include "lexer/errors.h"
+#include "lexer/texts.h"
 #include "platform/cp932.h"
 #include "turtle/picture.h"
-#include "values/values.h"
+#include "values/variables.h"
 
 namespace zamiro {
 namespace {

@@ -4,9 +4,9 @@
 #include <climits>
 
 #include "interp/calls.h"
-#include "interp/errors.h"
-#include "interp/texts.h"
-#include "values/values.h"
+#include "lexer/errors.h"
+#include "lexer/texts.h"
+#include "values/variables.h"
 
 namespace zamiro {
 namespace {

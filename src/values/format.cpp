@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "values/values.h"
+#include "values/variables.h"
 
 namespace zamiro {
 

@@ -6,12 +6,12 @@
 #include <new>
 #include <string>
 
-#include "interp/errors.h"
-#include "interp/texts.h"
-#include "lexer/lexer.h"
+#include "lexer/errors.h"
+#include "lexer/texts.h"
+#include "lexer/tokenizer.h"
 #include "lexer/lines.h"
 #include "platform/system.h"
-#include "values/values.h"
+#include "values/variables.h"
 
 namespace zamiro {
 namespace {

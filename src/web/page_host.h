@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "interp/input_queue.h"
+#include "platform/input_queue.h"
 #include "platform/host.h"
 
 namespace zamiro {

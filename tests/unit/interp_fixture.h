@@ -12,7 +12,7 @@
 #include "interp/toplevel.h"
 #include "platform/cp932.h"
 #include "platform/host.h"
-#include "values/values.h"
+#include "values/variables.h"
 
 namespace zamiro::testing {
 

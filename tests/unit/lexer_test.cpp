@@ -1,5 +1,5 @@
 // The character reader and the tokenizer: positions, token kinds, full-width forms, reports.
-#include "lexer/lexer.h"
+#include "lexer/tokenizer.h"
 
 #include <gtest/gtest.h>
 

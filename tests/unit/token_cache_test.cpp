@@ -11,7 +11,7 @@
 
 #include "interp/context.h"
 #include "interp_fixture.h"
-#include "lexer/lexer.h"
+#include "lexer/tokenizer.h"
 #include "lexer/lines.h"
 
 namespace zamiro::testing {

@@ -10,7 +10,7 @@
 #include <map>
 #include <thread>
 
-#include "interp/pacing.h"
+#include "platform/pacing.h"
 #include "interp_fixture.h"
 #include "turtle/picture.h"
 

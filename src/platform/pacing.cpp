@@ -1,4 +1,4 @@
-#include "interp/pacing.h"
+#include "platform/pacing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "interp/texts.h"
+#include "lexer/texts.h"
 
 #include "platform/cp932.h"
 

@@ -1,4 +1,4 @@
-#include "interp/input_queue.h"
+#include "platform/input_queue.h"
 
 #include <chrono>
 

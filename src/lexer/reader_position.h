@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "interp/context.h"
-#include "lexer/lexer.h"
+#include "lexer/tokenizer.h"
 
 namespace zamiro {
 
