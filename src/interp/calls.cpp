@@ -4,8 +4,9 @@
 
 #include <cstring>
 
-#include "lexer/errors.h"
 #include "interp/executor.h"
+#include "interp/jumps.h"
+#include "lexer/errors.h"
 #include "lexer/reader_position.h"
 #include "lexer/texts.h"
 #include "values/variables.h"
@@ -65,8 +66,30 @@ struct SavedCaller {
   ReaderPosition reader;
 };
 
-void StartBody(InterpreterContext& c, const TProcNode& node) {
+// Keeps the position after the header for the next call, when that call would reach the same
+// one: the header line is the body's own (not refused as too long) and every token read on it
+// was a cached one without reports, linked from the line's start.
+void KeepBodyStart(InterpreterContext& c, TProcNode& node, int tokensRead) {
+  const SourceLine* line = c.lex.line;
+  if (!c.lex.lineLoaded || c.lex.lineNo != 1 || line == nullptr || node.body.empty() ||
+      line->text.size() != node.body[0].size()) {
+    return;
+  }
+  const CachedToken* k = line->tokens.first;
+  for (int i = 1; i < tokensRead && k != nullptr; ++i) k = k->next;
+  if (k == nullptr || k != c.tok.origin || c.lex.next != &k->next) return;
+  node.bodyStart = c.lex;
+  node.bodyStartToken = k;
+  node.bodyStartEpoch = c.lineStore.Epoch();
+}
+
+void StartBody(InterpreterContext& c, TProcNode& node) {
   c.curSource = &node.body;
+  if (node.bodyStartEpoch == c.lineStore.Epoch()) {
+    c.lex = node.bodyStart;
+    SetTokenFrom(*node.bodyStartToken, c.tok);
+    return;
+  }
   c.lex.lineLoaded = false;
   c.lex.next = nullptr;
   c.lex.lineNo = 0;
@@ -74,10 +97,13 @@ void StartBody(InterpreterContext& c, const TProcNode& node) {
   NextToken(c);
   NextToken(c);
   NextToken(c);
+  int tokensRead = 3;
   while (c.tok.tokKind == tkColon) {
     NextToken(c);
     NextToken(c);
+    tokensRead += 2;
   }
+  KeepBodyStart(c, node, tokensRead);
 }
 
 // The self-call at the end of a marked body: the parameters take the new arguments at once and
@@ -114,7 +140,7 @@ class CallDepth {
 };
 
 // Inlined into both calls: one frame less for every level of nesting.
-[[gnu::always_inline]] inline void RunBody(InterpreterContext& c, const TProcNode& node,
+[[gnu::always_inline]] inline void RunBody(InterpreterContext& c, TProcNode& node,
                                            bool allowTailJump) {
   StartBody(c, node);
   for (;;) {
@@ -163,7 +189,15 @@ void LocalStatement(InterpreterContext& c) {
 
 namespace {
 
-void PassToEnd(InterpreterContext& c) {
+// Not inlined: op's frame stays small, and calls nest through it.
+[[gnu::noinline]] void PassToEnd(InterpreterContext& c) {
+  if (TokenIsEnd(c)) return;
+  if (const TokenJump* j = KeptJump(c, kJumpToEnd)) {
+    if (j->lex.lineNo != c.lex.lineNo) CheckStop(c);
+    TakeJump(c, *j);
+    return;
+  }
+  const JumpRecorder jump(c, kJumpToEnd);
   while (!TokenIsEnd(c)) {
     if (c.tok.tokKind == tkEol) {
       // Only at a line end: Esc gets the user out of a stop or op typed at top level.
@@ -172,6 +206,7 @@ void PassToEnd(InterpreterContext& c) {
     }
     NextToken(c);
   }
+  jump.Done(c);
 }
 
 }  // namespace

@@ -12,11 +12,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "lexer/lines.h"
+#include "lexer/tokenizer.h"
+#include "platform/host.h"
 #include "platform/input_queue.h"
 #include "platform/pacing.h"
-#include "lexer/tokenizer.h"
-#include "lexer/lines.h"
-#include "platform/host.h"
 #include "turtle/picture.h"
 #include "turtle/turtle_state.h"
 #include "values/complex.h"
@@ -59,6 +59,11 @@ struct TProcNode {
   std::vector<TParamNode> params;
   TProcNode* left = nullptr;
   TProcNode* right = nullptr;
+  // Where a call stands once it has read the header: the next call starts there while the line
+  // store's epoch is bodyStartEpoch (0: nothing kept) and the body is not defined anew.
+  LexState bodyStart;
+  const CachedToken* bodyStartToken = nullptr;
+  uint64_t bodyStartEpoch = 0;
 };
 
 // AddressSanitizer clears the guards of the frames an exception leaves only while the stack in

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "lexer/errors.h"
 #include "interp/executor.h"
+#include "interp/jumps.h"
+#include "lexer/errors.h"
 #include "lexer/reader_position.h"
 #include "lexer/texts.h"
 #include "values/variables.h"
@@ -38,7 +39,14 @@ BlockEnd RunBlock(InterpreterContext& c) {
 
 }  // namespace
 
-void SkipBlock(InterpreterContext& c) {
+// Not inlined: the frames of the statements that skip blocks stay small, and calls nest
+// through them.
+[[gnu::noinline]] void SkipBlock(InterpreterContext& c) {
+  if (const TokenJump* j = KeptJump(c, kJumpOverBlock)) {
+    TakeJump(c, *j);
+    return;
+  }
+  const JumpRecorder jump(c, kJumpOverBlock);
   struct Skipping {
     explicit Skipping(InterpreterContext& ctx) : c(ctx), was(ctx.skippingBlock) {
       c.skippingBlock = true;
@@ -61,6 +69,7 @@ void SkipBlock(InterpreterContext& c) {
     NextToken(c);
   }
   NextToken(c);
+  jump.Done(c);
 }
 
 // One pass of a loop's block: true to go on, false when the block ended the loop (at the end
@@ -78,6 +87,7 @@ bool LoopPass(InterpreterContext& c) {
 void RepeatStatement(InterpreterContext& c) {
   double count = EvalExpression(c).re;
   SkipLineEnd(c);
+  KeepLineTokens(c);  // its first token is then cached, and so restored cheaply
   NextToken(c);
   const ReaderPosition start(c);
   for (int64_t pass = 0; static_cast<double>(pass) < count; ++pass) {
@@ -106,6 +116,7 @@ void WhileStatement(InterpreterContext& c) {
 
 void DoUntilStatement(InterpreterContext& c) {
   SkipLineEnd(c);
+  KeepLineTokens(c);  // its first token is then cached, and so restored cheaply
   NextToken(c);
   const ReaderPosition start(c);
   for (;;) {
@@ -160,6 +171,7 @@ void ForStatement(InterpreterContext& c) {
     step = EvalExpression(c).re;
   }
   SkipLineEnd(c);
+  KeepLineTokens(c);  // its first token is then cached, and so restored cheaply
   NextToken(c);
   const ReaderPosition body(c);
   for (;;) {

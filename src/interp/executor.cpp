@@ -8,10 +8,10 @@
 #include <unordered_map>
 
 #include "interp/calls.h"
+#include "interp/watch.h"
 #include "lexer/commands.h"
 #include "lexer/errors.h"
 #include "lexer/texts.h"
-#include "interp/watch.h"
 #include "platform/cp932.h"
 #include "values/variables.h"
 
@@ -127,6 +127,7 @@ int ExecuteStatement(InterpreterContext& c) {
       RepeatStatement(c);
       return srNormal;
     case cmdWhile:
+      KeepLineTokens(c);  // the condition's first token is then cached, and so restored cheaply
       NextToken(c);
       WhileStatement(c);
       return srNormal;

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "interp/calls.h"
-#include "lexer/errors.h"
 #include "interp/executor.h"
+#include "lexer/errors.h"
+#include "lexer/lines.h"
 #include "lexer/reader_position.h"
 #include "lexer/texts.h"
 #include "lexer/tokenizer.h"
-#include "lexer/lines.h"
 #include "values/variables.h"
 
 namespace zamiro {
@@ -215,6 +215,8 @@ void DefineProc(InterpreterContext& c, const char* name, const std::vector<std::
     if (r == 0) {
       if (node->body != defLines) ++c.procChanges;
       node->body = defLines;
+      node->bodyStartEpoch = 0;
+      c.lineStore.Disturb();  // what was kept about its lines may not hold
       node->tailCall = tail;
       node->params = std::move(params);
       return;

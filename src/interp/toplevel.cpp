@@ -12,8 +12,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "lexer/errors.h"
 #include "interp/executor.h"
+#include "lexer/errors.h"
 #include "lexer/texts.h"
 #include "platform/system.h"
 #include "values/variables.h"

@@ -49,6 +49,13 @@ const CachedToken& TokenTable::Add(const CachedToken& k) {
   return slot;
 }
 
+TokenJump* JumpsOf(const SourceLine& line, const CachedToken& k) {
+  if (k.jumps == nullptr) {
+    k.jumps = line.tokens.jumps.emplace_back(std::make_unique<TokenJump[]>(kJumpKinds)).get();
+  }
+  return k.jumps;
+}
+
 LineStore::Lines& LineStore::LinesOf(const void* source) {
   if (recent_ != nullptr && recent_->source == source) return *recent_;
   for (Lines& l : sources_) {
@@ -75,7 +82,10 @@ const SourceLine* LineStore::InternSlow(const void* source, int32_t index, std::
   if (slot >= l.lines.size()) l.lines.resize(slot + 1);
   std::unique_ptr<SourceLine>& line = l.lines[slot];
   if (line != nullptr && line->text == text) return line.get();
-  if (line != nullptr) replaced_.push_back(std::move(line));
+  if (line != nullptr) {
+    replaced_.push_back(std::move(line));
+    epoch_ += 1;
+  }
   line = std::make_unique<SourceLine>(source, index, text);
   return line.get();
 }
@@ -97,6 +107,7 @@ void LineStore::Release(const SourceLine* keep) {
                   (sources_.empty() || (sources_.size() == 1 && sources_[0].lines.size() == 1 &&
                                         sources_[0].lines[0].get() == keep));
   if (onlyKeep) return;
+  epoch_ += 1;
   std::unique_ptr<SourceLine> kept = keep != nullptr ? Take(keep) : nullptr;
   sources_.clear();
   replaced_.clear();
@@ -117,6 +128,7 @@ void LineStore::ReleaseSource(const void* source) {
                                  }),
                   replaced_.end());
   recent_ = nullptr;
+  epoch_ += 1;
 }
 
 }  // namespace zamiro

@@ -21,10 +21,13 @@
 #include <string_view>
 #include <vector>
 
+#include "lexer/tokenizer.h"
+
 namespace zamiro {
 
 struct TVarList;
 struct TProcNode;
+struct TokenJump;
 
 // A report of the tokenizer about a character or a token (Format(format, sourceName, lineNo,
 // column, argument)); the source name and line number are those of the moment it is shown.
@@ -74,6 +77,8 @@ struct CachedToken {
   // The procedure this text named when last looked up as one. Procedures are never removed
   // nor renamed, so one found stays right; only "none" is looked up again.
   mutable TProcNode* proc = nullptr;
+  // Where passing over tokens from here ended (JumpsOf), once it was done.
+  mutable TokenJump* jumps = nullptr;
 };
 
 // The tokens cut from one line, in the order they were first cut. Saved positions refer to
@@ -95,6 +100,17 @@ class TokenTable {
   std::vector<std::unique_ptr<CachedToken[]>> chunks_;
 };
 
+// Where passing over tokens from a cached token ends: the reader's position and the cached token
+// current there. Passing over tokens shows nothing and changes nothing but the position, so from
+// the same token over the same lines it ends at the same place; it is kept while the line store's
+// epoch is the one it was reached with (0: none kept).
+struct TokenJump {
+  uint64_t epoch = 0;
+  LexState lex;
+  const CachedToken* token = nullptr;
+};
+enum TokenJumpKind { kJumpToEnd = 0, kJumpOverBlock = 1, kJumpKinds = 2 };
+
 struct LineTokens {
   // A line read the first time is only scanned; its tokens are kept from the time it is read
   // again (a loop's next pass, a procedure's next call). A long statement read once thus keeps
@@ -106,7 +122,11 @@ struct LineTokens {
   TokenTable tokens;
   std::vector<std::unique_ptr<char[]>> longTexts;  // the texts of kShortText bytes or more
   std::vector<ScanReport> reports;
+  std::vector<std::unique_ptr<TokenJump[]>> jumps;  // those of its tokens
 };
+
+// The jumps of token k of `line`, one of each TokenJumpKind, made when first asked for.
+TokenJump* JumpsOf(const SourceLine& line, const CachedToken& k);
 
 struct SourceLine {
   SourceLine(const void* source, int32_t index, std::string_view text)
@@ -141,6 +161,12 @@ class LineStore {
   // Releases the lines read from `source`, which no position refers to any more (a definition
   // buffer once its procedure is defined).
   void ReleaseSource(const void* source);
+  // Changes whenever a line given out may be released or replaced: a position kept with the
+  // same epoch still finds its lines as Intern would give them.
+  uint64_t Epoch() const { return epoch_; }
+  // A report was shown while reading, or a source's lines may have changed: nothing kept with
+  // the epoch so far holds any more.
+  void Disturb() { epoch_ += 1; }
 
  private:
   struct Lines {
@@ -155,6 +181,7 @@ class LineStore {
   std::vector<Lines> sources_;
   Lines* recent_ = nullptr;  // the entry of sources_ used last: a body is read line after line
   std::vector<std::unique_ptr<SourceLine>> replaced_;  // still referred to, perhaps
+  uint64_t epoch_ = 1;
 };
 
 }  // namespace zamiro

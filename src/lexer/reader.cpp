@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "interp/context.h"
-#include "lexer/errors.h"
-#include "lexer/texts.h"
 #include "interp/toplevel.h"
-#include "lexer/tokenizer.h"
+#include "lexer/errors.h"
 #include "lexer/lines.h"
+#include "lexer/texts.h"
+#include "lexer/tokenizer.h"
 
 namespace zamiro {
 namespace {
@@ -45,6 +45,7 @@ std::string_view FetchFromList(InterpreterContext& c) {
 // the user never wrote. It is read as an empty line.
 [[gnu::noinline, gnu::cold]] std::string_view RefuseLongLine(InterpreterContext& c, size_t size) {
   auto len = static_cast<int32_t>(std::min<size_t>(size, INT32_MAX));
+  c.lineStore.Disturb();
   ShowReport(c, Format(T().msgLineTooLong.c_str(), c.sourceName, c.lex.lineNo, len, kMaxLineLen),
              T().capIgnore);
   return {};

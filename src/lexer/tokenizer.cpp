@@ -1,4 +1,6 @@
 // The tokenizer: cuts the reader's bytes into tokens, full-width spellings included.
+#include "lexer/tokenizer.h"
+
 #include <locale.h>
 
 #include <algorithm>
@@ -8,12 +10,11 @@
 #include <cstring>
 #include <vector>
 
-#include "lexer/commands.h"
 #include "interp/context.h"
+#include "lexer/commands.h"
 #include "lexer/errors.h"
-#include "lexer/texts.h"
-#include "lexer/tokenizer.h"
 #include "lexer/lines.h"
+#include "lexer/texts.h"
 #include "values/variables.h"
 
 namespace zamiro {
@@ -146,6 +147,7 @@ class ReaderCursor {
   bool AtLineMark() const { return c_.lex.curChar == 13 && c_.lex.column > c_.lex.lineLen; }
   void Report(ScanReport r) {
     r.column = c_.lex.column;
+    c_.lineStore.Disturb();
     ShowReport(c_, ReportText(r, c_.sourceName, c_.lex.lineNo), *r.caption);
   }
 
@@ -538,6 +540,7 @@ int FindCachedToken(const LexState& s) {
   }
   const LineTokens& cache = s.line->tokens;
   const CachedToken& k = cache.tokens[i];  // tokens never move
+  if (!k.quiet) c.lineStore.Disturb();
   for (uint16_t r = k.reportsBegin; r < k.reportsEnd; ++r) {
     const ScanReport& report = cache.reports[r];
     ShowReport(c, ReportText(report, c.sourceName, s.lineNo), *report.caption);
@@ -601,6 +604,14 @@ const CachedToken* PeekToken(const SourceLine& line, int32_t column, int32_t cur
   s.curChar = static_cast<int16_t>(curChar);
   int i = FindCachedToken(s);
   return i < 0 ? nullptr : &line.tokens.tokens[static_cast<size_t>(i)];
+}
+
+void KeepLineTokens(InterpreterContext& c) {
+  if (c.lex.lineLoaded && c.lex.line != nullptr) c.lex.line->tokens.kept = true;
+}
+
+void SetTokenFrom(const CachedToken& k, TokenState& t) {
+  CopyCachedToken(k, t);
 }
 
 void ScanNextToken(InterpreterContext& c) {

@@ -112,6 +112,11 @@ void ScanNextToken(InterpreterContext& c);
 // The token that NextToken would give from `column` and `curChar` of `line`, cut and cached
 // when new (its reports kept for later, not shown); nullptr when it cannot be cached.
 const CachedToken* PeekToken(const SourceLine& line, int32_t column, int32_t curChar);
+// The tokens of the line being read are kept from now on, as they are once a line is read again:
+// a loop that is about to save its place there will.
+void KeepLineTokens(InterpreterContext& c);
+// Makes a cached token the current token, as NextToken leaves it.
+void SetTokenFrom(const CachedToken& k, TokenState& t);
 
 // The ASCII character of a full-width number character (lead, trail), or 0 if it is none.
 char MapWideNumberChar(unsigned char lead, unsigned char trail);

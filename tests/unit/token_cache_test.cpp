@@ -11,8 +11,8 @@
 
 #include "interp/context.h"
 #include "interp_fixture.h"
-#include "lexer/tokenizer.h"
 #include "lexer/lines.h"
+#include "lexer/tokenizer.h"
 
 namespace zamiro::testing {
 namespace {
@@ -202,6 +202,59 @@ TEST(TokenCache, AVariableFoundThroughATokenIsLookedUpAgainWhenTheVariablesChang
          "make \"y 7 print :y"});
   EXPECT_EQ(s.host.output, (std::vector<std::string>{"1", "5", "5", "5", "2", "1", "7"}));
   EXPECT_TRUE(s.host.messages.empty());
+}
+
+// A call starts after its header, and passing over tokens (a block skipped, the rest of a body
+// after op or stop) ends, where they did the last time within the same statement: run four times
+// in one statement, a program shows what it shows when run four times as separate statements,
+// whose lines are read anew each time. Reports on the lines passed over come every time.
+struct RepeatCase {
+  std::vector<std::string> definitions;
+  std::string statement;
+};
+
+class RepeatedInOneStatement : public ::testing::TestWithParam<RepeatCase> {};
+
+TEST_P(RepeatedInOneStatement, ShowsWhatSeparateStatementsShow) {
+  const RepeatCase& k = GetParam();
+  Session once;
+  once.Define(k.definitions);
+  once.Run({k.statement, k.statement, k.statement, k.statement});
+  Session repeated;
+  repeated.Define(k.definitions);
+  repeated.Run({"repeat 4 [" + k.statement + "]"});
+  EXPECT_EQ(repeated.host.output, once.host.output);
+  EXPECT_EQ(repeated.host.messages, once.host.messages);
+  EXPECT_FALSE(once.host.output.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replay, RepeatedInOneStatement,
+    ::testing::Values(
+        // op passes over a line with a character it cannot use, and over one too long to read.
+        RepeatCase{{"to f", "op 1", "x $ y", "end"}, "print f"},
+        RepeatCase{{"to f", "op 2 print 5", std::string(300, 'a'), "end"}, "print f"},
+        // A block skipped holds such a character; a header holds one.
+        RepeatCase{{"to g :n", "if :n < 0 [print $] [print :n]", "op :n + 1", "end"}, "print g 1"},
+        RepeatCase{{"to h :a $", "op :a * 2", "end"}, "print h 3"},
+        // stop inside nested blocks, a call inside the blocks skipped.
+        RepeatCase{
+            {"to s :n", "repeat 2 [if :n > 0 [print :n stop] [print s 1]]", "print 8", "end"},
+            "s 0 print 9"}));
+
+TEST(Replay, ALineChangedByARedefinitionIsReadAnew) {
+  Session s;
+  s.Define(
+      {"to f", "op 1", "end", "to g", "print f print f print f", "to f", "print f print f", "end"});
+  // The editor, opened by `to f` inside g, defines f anew: the same op now passes over a line
+  // with a character it reports.
+  s.host.editorAnswers.push_back({"to f", "op 1", "x $ y", "end"});
+  s.Run({"g"});
+  EXPECT_EQ(s.host.output, (std::vector<std::string>{"1", "1", "1", "1", "1"}));
+  // Once as the definition is read, then at each call.
+  ASSERT_EQ(s.host.messages.size(), 3u);
+  EXPECT_EQ(s.host.messages[1], s.host.messages[2]);
+  EXPECT_NE(s.host.messages[2].find("F の 3行 3 列の $"), std::string::npos) << s.host.messages[2];
 }
 
 TEST(LineStore, GivesTheSameLineWhileItsBytesAreTheSame) {
