@@ -19,8 +19,8 @@ constexpr int kNotAFile = -2;
 
 // Reads a program file. On failure returns false and sets *reason (the system's description)
 // and, when given, *code (an errno value or one of the codes above).
-bool ReadProgramFile(const std::string& path, std::vector<std::string>* lines, std::string* reason,
-                     int* code = nullptr);
+bool ReadProgramFile(const std::string& path, std::vector<std::string>* lines,
+                     std::string* reason, int* code = nullptr);
 // Writes lines each followed by CR LF, safely (ReplaceFileContents): through a symbolic link to
 // the file it points to, and never leaving a half-written file.
 bool WriteProgramFile(const std::string& path, const std::vector<std::string>& lines,

@@ -12,8 +12,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "interp/executor.h"
 #include "lexer/errors.h"
+#include "interp/executor.h"
 #include "lexer/texts.h"
 #include "platform/system.h"
 #include "values/variables.h"

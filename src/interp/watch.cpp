@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "interp/executor.h"
 #include "lexer/commands.h"
+#include "interp/executor.h"
 #include "lexer/lines.h"
 #include "platform/cp932.h"
 #include "values/variables.h"

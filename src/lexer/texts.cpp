@@ -31,16 +31,15 @@ Texts Build() {
   t.msgUnusable = Sjis("%s の %d行 %d 列の %c は使わない文字です");
   t.msgNoEnd = Sjis("%s には END がありません");
 
-  t.msgLineTooLong =
-      Sjis("%s の %d 行は %d バイトあり長すぎるので読みません（1 行は %d バイトまで）");
+  t.msgLineTooLong = Sjis("%s の %d 行は %d バイトあり長すぎるので読みません（1 行は %d バイトまで）");
   t.msgNameTooLong = Sjis("%s の %d 行 %d 列の名前は長すぎるので %d バイトで切りました");
   t.msgNumberTooLong = Sjis("%s の %d 行 %d 列の数は長すぎるので %d 文字で切りました");
   t.msgVarNameTooLong =
       Sjis("%s の %d 行 %d 列の %s は変数の名前として長すぎます（%d バイトまで）");
   t.msgBadIndex = Sjis("%s の %d 行 %d 列の %s の添え字は 0 から %d までです");
   t.msgNoMemory = Sjis("%s の %d 行 %d 列でメモリが足りなくなりました");
-  t.msgIntRange =
-      Sjis("%s の %d 行 %d 列の値は整数にできません（-2147483648 から 2147483647 までです）");
+  t.msgIntRange = Sjis(
+      "%s の %d 行 %d 列の値は整数にできません（-2147483648 から 2147483647 までです）");
   t.msgTooDeep = Sjis("%s の %d 行 %d 列で手続きの呼び出しや式の入れ子が深すぎます");
   t.msgPastEnd = Sjis("%s の %d 行 %d 列で手続きの終わりを越えました（] が足りません）");
   t.msgProcNameTooLong = Sjis("%s の手続きの名前は長すぎます（%d バイトまで）");
