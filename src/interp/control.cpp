@@ -7,6 +7,9 @@
 #include "interp/executor.h"
 #include "lexer/reader_position.h"
 #include "lexer/texts.h"
+#include "values/builtins.h"
+#include "values/eval.h"
+#include "values/format.h"
 #include "values/variables.h"
 
 namespace zamiro {

@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "interp/calls.h"
-#include "lexer/errors.h"
 #include "interp/executor.h"
+#include "lexer/errors.h"
+#include "lexer/lines.h"
 #include "lexer/reader_position.h"
 #include "lexer/texts.h"
 #include "lexer/tokenizer.h"
-#include "lexer/lines.h"
+#include "values/builtins.h"
+#include "values/eval.h"
+#include "values/format.h"
 #include "values/variables.h"
 
 namespace zamiro {

@@ -1,13 +1,13 @@
 // The character reader: hands out the bytes of the current line one at a time, then 13.
+#include "lexer/reader.h"
+
 #include <string>
 #include <string_view>
 
-#include "interp/context.h"
 #include "lexer/errors.h"
-#include "lexer/texts.h"
-#include "interp/toplevel.h"
-#include "lexer/tokenizer.h"
+#include "lexer/lexer_context.h"
 #include "lexer/lines.h"
+#include "lexer/texts.h"
 
 namespace zamiro {
 namespace {
@@ -16,19 +16,19 @@ namespace {
 // "end", so one that runs out of lines ends as if it had read one.
 constexpr std::string_view kVirtualEnd = "END";
 
-void FetchFromQueue(InterpreterContext& c, std::string* line) {
+void FetchFromQueue(LexerContext& c, std::string* line) {
   // A watched program that waits for its next line is nowhere: the status line clears.
   if (c.pacing.Watching() && c.inputQueue.Count() <= c.lex.lineNo) c.host.ShowPlace({});
   for (;;) {
     auto r = c.inputQueue.WaitForLine(c.lex.lineNo, line);
     if (r == InputQueue::WaitResult::kLine) return;
     if (r == InputQueue::WaitResult::kTerminated) throw ShutdownRequested{};
-    RunPendingTasks(c);
+    if (c.runPendingTasks != nullptr) c.runPendingTasks(c);
   }
 }
 
 // Line `lineNo` (0-based) of the current list.
-std::string_view FetchFromList(InterpreterContext& c) {
+std::string_view FetchFromList(LexerContext& c) {
   LexState& s = c.lex;
   const std::vector<std::string>& lines = *c.curSource;
   auto index = static_cast<size_t>(s.lineNo);
@@ -38,7 +38,7 @@ std::string_view FetchFromList(InterpreterContext& c) {
   ReportErrorAndAbort(c, T().msgPastEnd, T().capError);
 }
 
-void FetchLine(InterpreterContext& c) {
+void FetchLine(LexerContext& c) {
   LexState& s = c.lex;
   std::string queued;
   std::string_view text;
@@ -65,7 +65,7 @@ void FetchLine(InterpreterContext& c) {
 
 }  // namespace
 
-void ReadChar(InterpreterContext& c) {
+void ReadChar(LexerContext& c) {
   LexState& s = c.lex;
   for (;;) {
     if (s.lineLoaded) {

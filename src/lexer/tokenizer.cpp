@@ -1,4 +1,6 @@
 // The tokenizer: cuts the reader's bytes into tokens, full-width spellings included.
+#include "lexer/tokenizer.h"
+
 #include <locale.h>
 
 #include <algorithm>
@@ -9,12 +11,10 @@
 #include <vector>
 
 #include "lexer/commands.h"
-#include "interp/context.h"
 #include "lexer/errors.h"
-#include "lexer/texts.h"
-#include "lexer/tokenizer.h"
+#include "lexer/lexer_context.h"
 #include "lexer/lines.h"
-#include "values/variables.h"
+#include "lexer/texts.h"
 
 namespace zamiro {
 namespace {
@@ -135,7 +135,7 @@ ScanReport CutReport(const std::string& format, int limit) {
 // records the reports.
 class ReaderCursor {
  public:
-  explicit ReaderCursor(InterpreterContext& c) : c_(c) {}
+  explicit ReaderCursor(LexerContext& c) : c_(c) {}
   int Cur() const { return c_.lex.curChar; }
   // The byte after the current one in the line, without reading it; 13 at the end of the line.
   int Peek() const {
@@ -150,7 +150,7 @@ class ReaderCursor {
   }
 
  private:
-  InterpreterContext& c_;
+  LexerContext& c_;
 };
 
 class LineCursor {
@@ -443,7 +443,8 @@ class Scanner {
 
 // Cuts the token that starts at `column` of the line and adds it to the line's cached tokens.
 // Returns its index, or -1 when it cannot be cached.
-int CutAndCache(const SourceLine& line, int32_t column, int32_t curChar) {
+int CutAndCache(const TokenLookups& lookups, const SourceLine& line, int32_t column,
+                int32_t curChar) {
   LineCursor in(line.text, column, curChar);
   TokenState t;
   Scanner<LineCursor>(in, t).Next();
@@ -469,7 +470,8 @@ int CutAndCache(const SourceLine& line, int32_t column, int32_t curChar) {
     k.longText = text.get();
   }
   k.keyword = static_cast<int16_t>(LookupCommand(t.tokText));
-  k.function = static_cast<int16_t>(LookupFunction(t.tokText));
+  k.function = lookups.function != nullptr ? static_cast<int16_t>(lookups.function(t.tokText))
+                                           : kNotLookedUp;
   k.isNumber = t.tokKind == tkInteger || t.tokKind == tkReal;
   k.reportsBegin = static_cast<uint16_t>(cache.reports.size());
   for (ScanReport& r : in.reports) cache.reports.push_back(std::move(r));
@@ -484,12 +486,12 @@ int CutAndCache(const SourceLine& line, int32_t column, int32_t curChar) {
 
 // The index of the cached token that NextToken gives from the reader's position, cut now if it
 // is new; -1 when it cannot be cached.
-int FindCachedToken(const LexState& s) {
+int FindCachedToken(const TokenLookups& lookups, const LexState& s) {
   const TokenTable& tokens = s.line->tokens.tokens;
   for (int32_t i = 0; i < tokens.Count(); ++i) {
     if (tokens[i].start == s.column && tokens[i].startChar == s.curChar) return i;
   }
-  return CutAndCache(*s.line, s.column, s.curChar);
+  return CutAndCache(lookups, *s.line, s.column, s.curChar);
 }
 
 // Makes a cached token the current token (tokValue changes for numbers only).
@@ -508,7 +510,7 @@ int FindCachedToken(const LexState& s) {
 
 // Leaves a cached token of the current line as the current token. Inlined: it is most of what
 // NextToken does.
-[[gnu::always_inline]] inline void SetCachedToken(InterpreterContext& c, const CachedToken& k) {
+[[gnu::always_inline]] inline void SetCachedToken(LexerContext& c, const CachedToken& k) {
   LexState& s = c.lex;
   CopyCachedToken(k, c.tok);
   s.tokenHint = k.nextHint;
@@ -517,7 +519,7 @@ int FindCachedToken(const LexState& s) {
 }
 
 // NextToken when the hint does not lead to a token without reports.
-[[gnu::noinline]] void NextTokenFromCache(InterpreterContext& c) {
+[[gnu::noinline]] void NextTokenFromCache(LexerContext& c) {
   LexState& s = c.lex;
   if (!s.lineLoaded || s.line == nullptr) {
     ScanNextToken(c);
@@ -533,7 +535,7 @@ int FindCachedToken(const LexState& s) {
     }
     lineTokens.kept = true;
   }
-  int i = FindCachedToken(s);
+  int i = FindCachedToken(c.lookups, s);
   if (i < 0) {
     ScanNextToken(c);
     return;
@@ -585,16 +587,17 @@ void SavedToken::RestoreTo(TokenState& t) const {
   CopyCachedToken(*reinterpret_cast<const CachedToken*>(kept_), t);
 }
 
-const CachedToken* PeekToken(const SourceLine& line, int32_t column, int32_t curChar) {
+const CachedToken* PeekToken(const TokenLookups& lookups, const SourceLine& line, int32_t column,
+                             int32_t curChar) {
   LexState s;
   s.line = &line;
   s.column = column;
   s.curChar = curChar;
-  int i = FindCachedToken(s);
+  int i = FindCachedToken(lookups, s);
   return i < 0 ? nullptr : &line.tokens.tokens[static_cast<size_t>(i)];
 }
 
-void ScanNextToken(InterpreterContext& c) {
+void ScanNextToken(LexerContext& c) {
   ReaderCursor in(c);
   c.tok.keyword = kNotLookedUp;
   c.tok.function = kNotLookedUp;
@@ -602,7 +605,7 @@ void ScanNextToken(InterpreterContext& c) {
   Scanner<ReaderCursor>(in, c.tok).Next();
 }
 
-void NextToken(InterpreterContext& c) {
+void NextToken(LexerContext& c) {
   const LexState& s = c.lex;
   if (s.lineLoaded && s.line != nullptr) {
     const LineTokens& cache = s.line->tokens;
