@@ -8,7 +8,7 @@
 
 #include "app/app_setup.h"
 #include "lexer/commands.h"
-#include "values/variables.h"
+#include "values/builtins.h"
 
 namespace zamiro {
 namespace {

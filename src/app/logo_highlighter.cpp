@@ -1,7 +1,7 @@
 #include "app/logo_highlighter.h"
 
 #include "lexer/commands.h"
-#include "values/variables.h"
+#include "values/builtins.h"
 
 namespace zamiro {
 namespace {

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <unordered_map>
 
 #include "interp/calls.h"
 #include "interp/watch.h"
@@ -13,41 +12,14 @@
 #include "lexer/errors.h"
 #include "lexer/texts.h"
 #include "platform/cp932.h"
+#include "turtle/turtle_commands.h"
+#include "values/builtins.h"
+#include "values/eval.h"
+#include "values/format.h"
 #include "values/variables.h"
 
 namespace zamiro {
 namespace {
-
-// Keyword lookup: English spellings folded to upper case, Japanese spellings exact.
-class KeywordTable {
- public:
-  KeywordTable() {
-    for (const KeywordRow& row : kKeywordRows) {
-      english_.emplace(FoldedName(row.english), row.command);
-      if (row.japanese != nullptr) japanese_.emplace(Sjis(row.japanese), row.command);
-    }
-  }
-  int Find(const char* text) const {
-    size_t n = std::strlen(text);
-    if (n == 0 || n > kMaxKey) return cmdNone;
-    char upper[kMaxKey + 1];
-    UpperCopy(text, upper);
-    auto e = english_.find(std::string(upper, n));
-    if (e != english_.end()) return e->second;
-    auto j = japanese_.find(std::string(text, n));
-    return j != japanese_.end() ? j->second : cmdNone;
-  }
-
- private:
-  static constexpr size_t kMaxKey = 15;  // longer tokens are no keyword; short strings need no heap
-  std::unordered_map<std::string, int> english_;
-  std::unordered_map<std::string, int> japanese_;
-};
-
-const KeywordTable& Keywords() {
-  static const KeywordTable table;
-  return table;
-}
 
 [[gnu::noinline]] void MakeStatement(InterpreterContext& c) {
   NextToken(c);
@@ -97,14 +69,6 @@ const KeywordTable& Keywords() {
 }
 
 }  // namespace
-
-void StopStatement(InterpreterContext&) {
-  throw AbortStatement{};
-}
-
-int LookupCommand(const char* text) {
-  return Keywords().Find(text);
-}
 
 int ExecuteStatement(InterpreterContext& c) {
   if (c.tok.tokKind == tkEol) {

@@ -7,14 +7,7 @@ namespace zamiro {
 
 // Executes exactly one statement and leaves the current token on the first token after it.
 int ExecuteStatement(InterpreterContext& c);
-[[noreturn]] void StopStatement(InterpreterContext& c);
-// The stop request, checked where statements start and on every pass of a loop.
-inline void CheckStop(InterpreterContext& c) {
-  if (__builtin_expect(c.stopRequested.load(std::memory_order_relaxed), false)) StopStatement(c);
-#ifdef ZAMIRO_FUZZING
-  if (--c.statementBudget < 0) throw ShutdownRequested{};
-#endif
-}
+
 // Whether the current token is `word` (CompareNoCase); most tokens differ in their first byte.
 inline bool TokenIsWord(const InterpreterContext& c, const char* word) {
   return FoldByte(c.tok.tokText[0]) == FoldByte(word[0]) && CompareNoCase(c.tok.tokText, word) == 0;
@@ -41,8 +34,5 @@ void ToStatement(InterpreterContext& c, bool japanese);
 // column, and defines what the user leaves in it, as `to` does. Nothing when it is unknown.
 void EditProcedureAt(InterpreterContext& c, const ErrorPlace& place);
 void ListProcs(InterpreterContext& c, const TProcNode* node);
-
-// Graphics statements; `command` is the dispatch code of the statement.
-bool ExecuteTurtleCommand(InterpreterContext& c, int command);
 
 }  // namespace zamiro

@@ -12,6 +12,9 @@
 #include "lexer/reader_position.h"
 #include "lexer/texts.h"
 #include "lexer/tokenizer.h"
+#include "values/builtins.h"
+#include "values/eval.h"
+#include "values/format.h"
 #include "values/variables.h"
 
 namespace zamiro {
@@ -24,20 +27,16 @@ void Rewind(InterpreterContext& c, const std::vector<std::string>& lines) {
   c.lex.lineNo = 0;
 }
 
-bool Contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
-
 bool IsHeader(const std::string& line) {
   std::string u = FoldedName(line);
-  return Contains(u, "TO") || Contains(u, T().wordTo);
+  return ContainsAtCharacter(u, "TO") || ContainsAtCharacter(u, T().wordTo);
 }
 
 }  // namespace
 
 bool IsEndLine(const std::string& line) {
   std::string u = FoldedName(line);
-  return Contains(u, "END") || Contains(u, T().wordEnd);
+  return ContainsAtCharacter(u, "END") || ContainsAtCharacter(u, T().wordEnd);
 }
 
 namespace {
@@ -181,8 +180,8 @@ bool ScanTailCall(InterpreterContext& c, const std::vector<std::string>& defLine
     if (CompareNoCase(c.tok.tokText, name) == 0) {
       // The self-reference: the mark is set when the next line is the end line.
       if (c.lex.lineNo >= lineCount) break;
-      if (Contains(FoldedName(c.lex.line->text.c_str()), "END")) break;
-      result = Contains(FoldedName(defLines[static_cast<size_t>(c.lex.lineNo)]), "END");
+      if (ContainsAtCharacter(FoldedName(c.lex.line->text.c_str()), "END")) break;
+      result = ContainsAtCharacter(FoldedName(defLines[static_cast<size_t>(c.lex.lineNo)]), "END");
       break;
     }
     if (TokenIsEnd(c)) break;
@@ -192,7 +191,7 @@ bool ScanTailCall(InterpreterContext& c, const std::vector<std::string>& defLine
       continue;
     }
     std::string last = FoldedName(c.lex.line->text.c_str());
-    result = Contains(last, "END") && Contains(last, name);
+    result = ContainsAtCharacter(last, "END") && ContainsAtCharacter(last, name);
     break;
   }
   saved.RestoreTo(c);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "interp/calls.h"
+#include "lexer/errors.h"
 #include "lexer/reader_position.h"
 #include "platform/cp932.h"
 #include "platform/file_replace.h"

@@ -16,59 +16,12 @@
 #include "interp/executor.h"
 #include "lexer/texts.h"
 #include "platform/system.h"
+#include "values/builtins.h"
+#include "values/eval.h"
+#include "values/format.h"
 #include "values/variables.h"
 
 namespace zamiro {
-
-TVarList::~TVarList() {
-  // Unlink the rest iteratively: a recursive release of a long list would use the stack.
-  std::unique_ptr<TVarList> rest = std::move(next);
-  while (rest) rest = std::move(rest->next);
-}
-
-InterpreterContext::InterpreterContext(Host& h, InputQueue& q)
-    : host(h), inputQueue(q), stopRequested(q.StopFlag()) {}
-
-std::string Format(const char* fmt, ...) {
-  va_list args;
-  va_start(args, fmt);
-  va_list again;
-  va_copy(again, args);
-  int n = std::vsnprintf(nullptr, 0, fmt, args);
-  va_end(args);
-  std::string out;
-  if (n > 0) {
-    out.resize(static_cast<size_t>(n) + 1);
-    std::vsnprintf(out.data(), out.size(), fmt, again);
-    out.resize(static_cast<size_t>(n));
-  }
-  va_end(again);
-  return out;
-}
-
-void AbortWithText(InterpreterContext& c, const std::string& text, const std::string& caption) {
-  if (!c.errorShown) {
-    if (c.curSource != nullptr && std::strcmp(c.sourceName, kTopLevelName) != 0) {
-      // Inside a procedure: the message names its line and column, and the user may go there.
-      ErrorPlace place{c.sourceName, c.lex.lineNo, c.lex.column};
-      if (c.host.ShowErrorInProcedure(caption, text, place)) c.pendingFix = std::move(place);
-    } else {
-      c.host.ShowMessage(caption, text);
-    }
-    c.errorShown = true;
-  }
-  throw AbortStatement{};
-}
-
-void ReportErrorAndAbort(InterpreterContext& c, const std::string& format,
-                         const std::string& caption) {
-  AbortWithText(c, Format(format.c_str(), c.sourceName, c.lex.lineNo, c.lex.column, c.tok.tokText),
-                caption);
-}
-
-void ShowReport(InterpreterContext& c, const std::string& text, const std::string& caption) {
-  c.host.ShowMessage(caption, text);
-}
 
 namespace {
 
@@ -102,21 +55,6 @@ void UseHugePagesForDeepStack(uintptr_t base, size_t size) {
 
 }  // namespace
 
-#ifdef __SANITIZE_ADDRESS__
-void ClearStackGuardsAbove() {
-  thread_local uintptr_t top = 0;
-  if (top == 0) {
-    const StackRange stack = CurrentThreadStack();
-    if (stack.size == 0) return;
-    top = stack.low + stack.size;
-  }
-  // Everything from here up: the frames to be left and those still in use, as the sanitizer
-  // itself does for a small stack.
-  auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  if (here < top) __asan_unpoison_memory_region(reinterpret_cast<void*>(here), top - here);
-}
-#endif
-
 void InitStackLimit(InterpreterContext& c) {
   const StackRange stack = CurrentThreadStack();
   const uintptr_t low = stack.low;
@@ -126,10 +64,6 @@ void InitStackLimit(InterpreterContext& c) {
   c.maxCallDepth =
       size == 0 ? kDefaultMaxCallDepth : static_cast<int32_t>(std::min<size_t>(calls, INT32_MAX));
   UseHugePagesForDeepStack(low, size);
-}
-
-void ReportTooDeep(InterpreterContext& c) {
-  ReportErrorAndAbort(c, T().msgTooDeep, T().capError);
 }
 
 void RunPendingTasks(InterpreterContext& c) {

@@ -17,6 +17,8 @@ void TopLevelLoop(InterpreterContext& c);
 // Puts the reader on the input queue and the interpreter's flags and turtle pen in their start
 // state, then reads the first character and token (which waits for the first line).
 void StartInterpreter(InterpreterContext& c);
+// Sets the stack guard for the calling thread.
+void InitStackLimit(InterpreterContext& c);
 // Runs the work posted to the input queue (program-file loads) on the interpreter thread.
 void RunPendingTasks(InterpreterContext& c);
 

@@ -4,10 +4,14 @@
 #include <cstring>
 #include <string>
 
-#include "lexer/commands.h"
 #include "interp/executor.h"
+#include "lexer/commands.h"
+#include "lexer/errors.h"
 #include "lexer/lines.h"
 #include "platform/cp932.h"
+#include "values/builtins.h"
+#include "values/eval.h"
+#include "values/format.h"
 #include "values/variables.h"
 
 namespace zamiro {
@@ -116,7 +120,7 @@ StatementPlace PlaceOfStatement(InterpreterContext& c) {
   // The statement's own first word is its keyword or procedure, never an operand.
   CachedToken previous{};
   for (int n = 0; n < kMarkedTokens; ++n) {
-    const CachedToken* next = PeekToken(*line, from, fromChar);
+    const CachedToken* next = PeekToken(c.lookups, *line, from, fromChar);
     if (next == nullptr || next->end == from) break;
     if (EndsStatement(*next, previous, inFor)) break;
     end = next->end - 1;

@@ -14,6 +14,15 @@ std::string FoldedName(std::string_view text) {
   return out;
 }
 
+bool ContainsAtCharacter(std::string_view text, std::string_view word) {
+  if (word.empty()) return true;
+  for (size_t i = 0; i + word.size() <= text.size();
+       i += IsSjisLead(static_cast<unsigned char>(text[i])) ? 2 : 1) {
+    if (text.compare(i, word.size(), word) == 0) return true;
+  }
+  return false;
+}
+
 void UpperCopy(const char* src, char* dst) {
   while (*src != '\0') {
     const bool lead = IsSjisLead(static_cast<unsigned char>(*src));

@@ -21,6 +21,9 @@ inline int FoldByte(char b) {
 }
 // The text with its single-byte letters upper-cased.
 std::string FoldedName(std::string_view text);
+// Whether `word` occurs in `text` at the start of a character: a lead byte and its second byte
+// are one character, so a second byte that looks like a letter never starts a match.
+bool ContainsAtCharacter(std::string_view text, std::string_view word);
 // Copies src to dst upper-casing single-byte letters; dst must hold strlen(src) + 1 bytes.
 void UpperCopy(const char* src, char* dst);
 // Compares like strcmp after folding both texts.

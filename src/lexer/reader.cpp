@@ -1,15 +1,15 @@
 // The character reader: hands out the bytes of the current line one at a time, then 13.
+#include "lexer/reader.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "interp/context.h"
-#include "interp/toplevel.h"
 #include "lexer/errors.h"
+#include "lexer/lexer_context.h"
 #include "lexer/lines.h"
 #include "lexer/texts.h"
-#include "lexer/tokenizer.h"
 
 namespace zamiro {
 namespace {
@@ -18,19 +18,19 @@ namespace {
 // "end", so one that runs out of lines ends as if it had read one.
 constexpr std::string_view kVirtualEnd = "END";
 
-void FetchFromQueue(InterpreterContext& c, std::string* line) {
+void FetchFromQueue(LexerContext& c, std::string* line) {
   // A watched program that waits for its next line is nowhere: the status line clears.
   if (c.pacing.Watching() && c.inputQueue.Count() <= c.lex.lineNo) c.host.ShowPlace({});
   for (;;) {
     auto r = c.inputQueue.WaitForLine(c.lex.lineNo, line);
     if (r == InputQueue::WaitResult::kLine) return;
     if (r == InputQueue::WaitResult::kTerminated) throw ShutdownRequested{};
-    RunPendingTasks(c);
+    if (c.runPendingTasks != nullptr) c.runPendingTasks(c);
   }
 }
 
 // Line `lineNo` (0-based) of the current list.
-std::string_view FetchFromList(InterpreterContext& c) {
+std::string_view FetchFromList(LexerContext& c) {
   LexState& s = c.lex;
   const std::vector<std::string>& lines = *c.curSource;
   auto index = static_cast<size_t>(s.lineNo);
@@ -43,7 +43,7 @@ std::string_view FetchFromList(InterpreterContext& c) {
 
 // A line longer than the reader takes is refused whole: a line cut short could do something
 // the user never wrote. It is read as an empty line.
-[[gnu::noinline, gnu::cold]] std::string_view RefuseLongLine(InterpreterContext& c, size_t size) {
+[[gnu::noinline, gnu::cold]] std::string_view RefuseLongLine(LexerContext& c, size_t size) {
   auto len = static_cast<int32_t>(std::min<size_t>(size, INT32_MAX));
   c.lineStore.Disturb();
   ShowReport(c, Format(T().msgLineTooLong.c_str(), c.sourceName, c.lex.lineNo, len, kMaxLineLen),
@@ -52,7 +52,7 @@ std::string_view FetchFromList(InterpreterContext& c) {
 }
 
 // Makes `text` the line being read, as line lineNo + 1 of the current source.
-inline void LoadLine(InterpreterContext& c, std::string_view text) {
+inline void LoadLine(LexerContext& c, std::string_view text) {
   LexState& s = c.lex;
   s.lineLoaded = true;
   s.lineNo += 1;
@@ -64,7 +64,7 @@ inline void LoadLine(InterpreterContext& c, std::string_view text) {
   s.lineLen = static_cast<int16_t>(text.size());
 }
 
-[[gnu::noinline]] void LoadQueuedLine(InterpreterContext& c) {
+[[gnu::noinline]] void LoadQueuedLine(LexerContext& c) {
   std::string queued;
   FetchFromQueue(c, &queued);
   LoadLine(c, queued);
@@ -72,7 +72,7 @@ inline void LoadLine(InterpreterContext& c, std::string_view text) {
 
 // Fetches the next line and hands out its first byte. Not inlined: ReadChar, which mostly
 // hands out a byte of the line it has, stays small.
-[[gnu::noinline]] void FetchLine(InterpreterContext& c) {
+[[gnu::noinline]] void FetchLine(LexerContext& c) {
   if (c.curSource == nullptr) {
     LoadQueuedLine(c);
   } else {
@@ -87,7 +87,7 @@ inline void LoadLine(InterpreterContext& c, std::string_view text) {
 
 }  // namespace
 
-void ReadChar(InterpreterContext& c) {
+void ReadChar(LexerContext& c) {
   LexState& s = c.lex;
   if (s.lineLoaded) {
     s.next = nullptr;  // within the line: no token is known to start at the next byte

@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "interp/context.h"
+#include "lexer/lexer_context.h"
 #include "lexer/tokenizer.h"
 
 namespace zamiro {
 
 struct ReaderPosition {
-  explicit ReaderPosition(const InterpreterContext& c)
-      : source(c.curSource), lex(c.lex), tok(c.tok) {}
-  void RestoreTo(InterpreterContext& c) const {
+  explicit ReaderPosition(const LexerContext& c) : source(c.curSource), lex(c.lex), tok(c.tok) {}
+  void RestoreTo(LexerContext& c) const {
     c.curSource = source;
     c.lex = lex;
     tok.RestoreTo(c.tok);

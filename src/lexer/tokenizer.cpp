@@ -10,12 +10,11 @@
 #include <cstring>
 #include <vector>
 
-#include "interp/context.h"
 #include "lexer/commands.h"
 #include "lexer/errors.h"
+#include "lexer/lexer_context.h"
 #include "lexer/lines.h"
 #include "lexer/texts.h"
-#include "values/variables.h"
 
 namespace zamiro {
 namespace {
@@ -136,7 +135,7 @@ ScanReport CutReport(const std::string& format, int limit) {
 // records the reports.
 class ReaderCursor {
  public:
-  explicit ReaderCursor(InterpreterContext& c) : c_(c) {}
+  explicit ReaderCursor(LexerContext& c) : c_(c) {}
   int Cur() const { return c_.lex.curChar; }
   // The byte after the current one in the line, without reading it; 13 at the end of the line.
   int Peek() const {
@@ -152,7 +151,7 @@ class ReaderCursor {
   }
 
  private:
-  InterpreterContext& c_;
+  LexerContext& c_;
 };
 
 class LineCursor {
@@ -445,7 +444,8 @@ class Scanner {
 
 // Cuts the token that starts at `column` of the line and adds it to the line's cached tokens.
 // Returns its index, or -1 when it cannot be cached.
-int CutAndCache(const SourceLine& line, int32_t column, int32_t curChar) {
+int CutAndCache(const TokenLookups& lookups, const SourceLine& line, int32_t column,
+                int32_t curChar) {
   LineCursor in(line.text, column, curChar);
   TokenState t;
   Scanner<LineCursor>(in, t).Next();
@@ -471,7 +471,8 @@ int CutAndCache(const SourceLine& line, int32_t column, int32_t curChar) {
     k.longText = text.get();
   }
   k.keyword = static_cast<int16_t>(LookupCommand(t.tokText));
-  k.function = static_cast<int16_t>(LookupFunction(t.tokText));
+  k.function = lookups.function != nullptr ? static_cast<int16_t>(lookups.function(t.tokText))
+                                           : kNotLookedUp;
   k.isNumber = t.tokKind == tkInteger || t.tokKind == tkReal;
   k.reportsBegin = static_cast<uint16_t>(cache.reports.size());
   for (ScanReport& r : in.reports) cache.reports.push_back(std::move(r));
@@ -484,12 +485,12 @@ int CutAndCache(const SourceLine& line, int32_t column, int32_t curChar) {
 
 // The index of the cached token that NextToken gives from the reader's position, cut now if it
 // is new; -1 when it cannot be cached.
-int FindCachedToken(const LexState& s) {
+int FindCachedToken(const TokenLookups& lookups, const LexState& s) {
   const TokenTable& tokens = s.line->tokens.tokens;
   for (int32_t i = 0; i < tokens.Count(); ++i) {
     if (tokens[i].start == s.column && tokens[i].startChar == s.curChar) return i;
   }
-  return CutAndCache(*s.line, s.column, s.curChar);
+  return CutAndCache(lookups, *s.line, s.column, s.curChar);
 }
 
 // Makes a cached token the current token (tokValue changes for numbers only).
@@ -508,7 +509,7 @@ int FindCachedToken(const LexState& s) {
 
 // Leaves a cached token of the current line as the current token. Inlined: it is most of what
 // NextToken does.
-[[gnu::always_inline]] inline void SetCachedToken(InterpreterContext& c, const CachedToken& k) {
+[[gnu::always_inline]] inline void SetCachedToken(LexerContext& c, const CachedToken& k) {
   LexState& s = c.lex;
   CopyCachedToken(k, c.tok);
   s.next = &k.next;
@@ -517,7 +518,7 @@ int FindCachedToken(const LexState& s) {
 }
 
 // NextToken when the hint does not lead to a token without reports.
-[[gnu::noinline]] void NextTokenFromCache(InterpreterContext& c) {
+[[gnu::noinline]] void NextTokenFromCache(LexerContext& c) {
   LexState& s = c.lex;
   if (!s.lineLoaded || s.line == nullptr) {
     ScanNextToken(c);
@@ -533,7 +534,7 @@ int FindCachedToken(const LexState& s) {
     }
     lineTokens.kept = true;
   }
-  int i = FindCachedToken(s);
+  int i = FindCachedToken(c.lookups, s);
   if (i < 0) {
     ScanNextToken(c);
     return;
@@ -578,9 +579,6 @@ SavedToken::SavedToken(const TokenState& t) : kept_(reinterpret_cast<uintptr_t>(
     // Looked up once here, not at every restore: a loop restores its first token every pass.
     if (copy->keyword == kNotLookedUp)
       copy->keyword = static_cast<int16_t>(LookupCommand(t.tokText));
-    if (copy->function == kNotLookedUp) {
-      copy->function = static_cast<int16_t>(LookupFunction(t.tokText));
-    }
     kept_ = reinterpret_cast<uintptr_t>(copy) | 1;
   }
 }
@@ -597,16 +595,17 @@ void SavedToken::RestoreTo(TokenState& t) const {
   CopyCachedToken(*reinterpret_cast<const CachedToken*>(kept_), t);
 }
 
-const CachedToken* PeekToken(const SourceLine& line, int32_t column, int32_t curChar) {
+const CachedToken* PeekToken(const TokenLookups& lookups, const SourceLine& line, int32_t column,
+                             int32_t curChar) {
   LexState s;
   s.line = &line;
   s.column = column;
   s.curChar = static_cast<int16_t>(curChar);
-  int i = FindCachedToken(s);
+  int i = FindCachedToken(lookups, s);
   return i < 0 ? nullptr : &line.tokens.tokens[static_cast<size_t>(i)];
 }
 
-void KeepLineTokens(InterpreterContext& c) {
+void KeepLineTokens(LexerContext& c) {
   if (c.lex.lineLoaded && c.lex.line != nullptr) c.lex.line->tokens.kept = true;
 }
 
@@ -614,7 +613,7 @@ void SetTokenFrom(const CachedToken& k, TokenState& t) {
   CopyCachedToken(k, t);
 }
 
-void ScanNextToken(InterpreterContext& c) {
+void ScanNextToken(LexerContext& c) {
   ReaderCursor in(c);
   c.tok.keyword = kNotLookedUp;
   c.tok.function = kNotLookedUp;
@@ -622,7 +621,7 @@ void ScanNextToken(InterpreterContext& c) {
   Scanner<ReaderCursor>(in, c.tok).Next();
 }
 
-void NextToken(InterpreterContext& c) {
+void NextToken(LexerContext& c) {
   if (const CachedToken** link = c.lex.next) {
     if (const CachedToken* k = *link) {
       SetCachedToken(c, *k);

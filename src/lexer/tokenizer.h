@@ -1,39 +1,19 @@
-// The character reader and the tokenizer.
+// The tokenizer: cuts the tokens of the reader's lines.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "lexer/fold.h"
+#include "lexer/reader.h"
 
 namespace zamiro {
 
-struct InterpreterContext;
+struct LexerContext;
 
-constexpr int kLineBufSize = 255;  // 254 bytes of text and the terminating NUL
-constexpr int kMaxLineLen = kLineBufSize - 1;
 constexpr int kTokTextSize = 100;  // 99 bytes of token text
 constexpr int kMaxAsciiNumber = 34;
 constexpr int kMaxWideNumber = 63;
-
-struct SourceLine;
-struct CachedToken;
-
-// The reader's whole state: copied to save and restore a position. The line being read is
-// referred to, not copied: it does not change while a position refers to it (lexer/lines.h).
-// (Ordered to pack tightly: calls keep a copy of it at every level of nesting.)
-struct LexState {
-  int32_t lineNo = 0;   // lines fetched since the source was rewound
-  int32_t column = 0;   // index of the next byte; the 1-based column of curChar
-  int16_t curChar = 0;  // byte just handed out, or 13 after the last byte of a line
-  int16_t lineLen = 0;  // at most kMaxLineLen
-  bool lineLoaded = false;
-  const SourceLine* line = nullptr;  // its text: at most kMaxLineLen bytes
-  // Where the line's cached token that starts at this position is linked, when the position
-  // was reached by reading a cached token or by fetching the line (nullptr otherwise): the
-  // next token is then found without a search (lexer/lines.h).
-  const CachedToken** next = nullptr;
-};
 
 enum TTokenKind : int32_t {
   tkEol = 0,
@@ -68,6 +48,14 @@ enum TTokenKind : int32_t {
 };
 
 constexpr int16_t kNotLookedUp = -2;
+
+struct CachedToken;
+
+// What the tokenizer asks of the layers above it as it cuts a token: the number of the built-in
+// function that a text names, or -1. Set once, by the layer that holds the functions.
+struct TokenLookups {
+  int (*function)(const char* text) = nullptr;
+};
 
 struct TokenState {
   char tokText[kTokTextSize] = {};
@@ -104,17 +92,17 @@ class SavedToken {
   uintptr_t kept_;
 };
 
-void ReadChar(InterpreterContext& c);
 // The next token: replayed from the line's cached tokens, cut by ScanNextToken the first time.
-void NextToken(InterpreterContext& c);
+void NextToken(LexerContext& c);
 // The tokenizer itself, reading character by character through ReadChar.
-void ScanNextToken(InterpreterContext& c);
+void ScanNextToken(LexerContext& c);
 // The token that NextToken would give from `column` and `curChar` of `line`, cut and cached
 // when new (its reports kept for later, not shown); nullptr when it cannot be cached.
-const CachedToken* PeekToken(const SourceLine& line, int32_t column, int32_t curChar);
+const CachedToken* PeekToken(const TokenLookups& lookups, const SourceLine& line, int32_t column,
+                             int32_t curChar);
 // The tokens of the line being read are kept from now on, as they are once a line is read again:
 // a loop that is about to save its place there will.
-void KeepLineTokens(InterpreterContext& c);
+void KeepLineTokens(LexerContext& c);
 // Makes a cached token the current token, as NextToken leaves it.
 void SetTokenFrom(const CachedToken& k, TokenState& t);
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "interp/context.h"
-#include "interp/executor.h"
+#include "lexer/errors.h"
 #include "turtle/picture.h"
+#include "turtle/turtle_context.h"
 
 namespace zamiro {
 namespace {
@@ -57,13 +57,13 @@ TurtlePose Between(const TurtlePose& from, const TurtlePose& to, double turn, do
   return {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f, from.heading + turn * f};
 }
 
-bool Cancelled(InterpreterContext& c) {
+bool Cancelled(TurtleContext& c) {
   return c.stopRequested.load(std::memory_order_relaxed) || c.inputQueue.Terminated();
 }
 
 }  // namespace
 
-void AnimateMotion(InterpreterContext& c, TurtlePose from, TurtlePose to, double turn,
+void AnimateMotion(TurtleContext& c, TurtlePose from, TurtlePose to, double turn,
                    MotionTrace trace) {
   const bool line = trace == MotionTrace::kLine;
   const bool shown = !c.turtle.turtleHidden;  // only this thread changes it

@@ -3,7 +3,7 @@
 
 namespace zamiro {
 
-struct InterpreterContext;
+struct TurtleContext;
 
 struct TurtlePose {
   double x = 0;  // canvas pixels
@@ -21,7 +21,7 @@ enum class MotionTrace { kNone, kPenMoved, kLine };
 // leaves the picture and the turtle exactly as the motion at full speed does (the line drawn
 // whole, the cursor at `to`).
 // A stop request ends the motion where it stands; the statement is then abandoned.
-void AnimateMotion(InterpreterContext& c, TurtlePose from, TurtlePose to, double turn,
+void AnimateMotion(TurtleContext& c, TurtlePose from, TurtlePose to, double turn,
                    MotionTrace trace);
 
 }  // namespace zamiro

@@ -1,13 +1,14 @@
 // Motion and pen statements: each erases the cursor, moves the canvas pen, changes the turtle,
 // draws its line and redraws the cursor, in that order, each step under the picture's lock.
 // Arguments are evaluated outside the lock, since they may call procedures that draw.
+#include "turtle/motion.h"
+
 #include <cmath>
 
 #include "lexer/tokenizer.h"
 #include "turtle/animation.h"
 #include "turtle/picture.h"
-#include "turtle/motion.h"
-#include "values/variables.h"
+#include "values/eval.h"
 
 namespace zamiro {
 namespace {
@@ -16,7 +17,7 @@ double Radians(double degrees) {
   return degrees * kAnglePi * (1.0 / 180);
 }
 
-double Argument(InterpreterContext& c) {
+double Argument(TurtleContext& c) {
   return EvalExpression(c).re;
 }
 
@@ -50,7 +51,7 @@ TurtlePose PoseOf(const TurtleState& t) {
 // A motion of a watched program: shown frame by frame from the turtle's pose to the one that
 // `change` makes of it.
 template <class Change>
-void AnimateChange(InterpreterContext& c, Change change, double turn, bool move) {
+void AnimateChange(TurtleContext& c, Change change, double turn, bool move) {
   TurtlePose from;
   TurtlePose to;
   {
@@ -73,7 +74,7 @@ double ShorterTurn(double from, double to) {
 
 // A whole move: erase, pen to the turtle, place the turtle, line or move, redraw.
 template <class Place>
-void Move(InterpreterContext& c, Place place) {
+void Move(TurtleContext& c, Place place) {
   if (__builtin_expect(c.pacing.Watching(), false)) {
     AnimateChange(c, place, 0, true);
     return;
@@ -87,7 +88,7 @@ void Move(InterpreterContext& c, Place place) {
 }
 
 template <class Change>
-void Turn(InterpreterContext& c, Change change) {
+void Turn(TurtleContext& c, Change change) {
   if (__builtin_expect(c.pacing.Watching(), false)) {
     TurtleState t = TurtleSnapshot(c);
     const double from = t.turtleHeading;
@@ -109,7 +110,7 @@ void GoHome(TurtleState& t) {
 
 }  // namespace
 
-void ForwardStatement(InterpreterContext& c, bool back) {
+void ForwardStatement(TurtleContext& c, bool back) {
   NextToken(c);
   const double d = back ? -Argument(c) : Argument(c);
   Move(c, [d](TurtleState& t) {
@@ -121,7 +122,7 @@ void ForwardStatement(InterpreterContext& c, bool back) {
 
 // The cursor is erased before the angle is read; when reading it fails, the recovery puts the
 // cursor back (RestoreTurtleCursor).
-void TurnStatement(InterpreterContext& c, bool left) {
+void TurnStatement(TurtleContext& c, bool left) {
   if (!c.turtle.turtleHidden) {  // only this thread changes it
     PictureStep s(c);
     EraseCursor(s);
@@ -140,19 +141,19 @@ void TurnStatement(InterpreterContext& c, bool left) {
   PlaceCursor(s);
 }
 
-void SetHeadingStatement(InterpreterContext& c) {
+void SetHeadingStatement(TurtleContext& c) {
   NextToken(c);
   const double a = Argument(c);
   Turn(c, [a](TurtleState& t) { t.turtleHeading = a; });
 }
 
-void SetXStatement(InterpreterContext& c) {
+void SetXStatement(TurtleContext& c) {
   NextToken(c);
   const double x = Argument(c);
   Move(c, [x](TurtleState& t) { t.turtleX = t.centreX + x; });
 }
 
-void SetYStatement(InterpreterContext& c) {
+void SetYStatement(TurtleContext& c) {
   NextToken(c);
   const double y = Argument(c);
   Move(c, [y](TurtleState& t) { t.turtleY = t.centreY - y; });
@@ -160,7 +161,7 @@ void SetYStatement(InterpreterContext& c) {
 
 // x is placed before y is read: an error in y leaves x moved (and the recovery puts the cursor
 // back there).
-void SetXYStatement(InterpreterContext& c) {
+void SetXYStatement(TurtleContext& c) {
   NextToken(c);
   const double x = Argument(c);
   TurtlePose start;
@@ -185,14 +186,14 @@ void SetXYStatement(InterpreterContext& c) {
   PlaceCursor(s);
 }
 
-void HomeStatement(InterpreterContext& c) {
+void HomeStatement(TurtleContext& c) {
   Turn(c, GoHome);
   NextToken(c);
 }
 
 // The picture is wiped with a white, solid brush outlined by the pen as it stands, and the
 // brush stays white and solid for later fills until setbc or setbs.
-void ClearScreenStatement(InterpreterContext& c) {
+void ClearScreenStatement(TurtleContext& c) {
   {
     PictureStep s(c);
     s.canvas.SetBrushColour(kWhite);
@@ -205,7 +206,7 @@ void ClearScreenStatement(InterpreterContext& c) {
   NextToken(c);
 }
 
-void HideTurtleStatement(InterpreterContext& c) {
+void HideTurtleStatement(TurtleContext& c) {
   if (!c.turtle.turtleHidden) {
     PictureStep s(c);
     EraseCursor(s);
@@ -214,7 +215,7 @@ void HideTurtleStatement(InterpreterContext& c) {
   NextToken(c);
 }
 
-void ShowTurtleStatement(InterpreterContext& c) {
+void ShowTurtleStatement(TurtleContext& c) {
   if (c.turtle.turtleHidden) {
     PictureStep s(c);
     s.turtle.turtleHidden = false;
@@ -223,7 +224,7 @@ void ShowTurtleStatement(InterpreterContext& c) {
   NextToken(c);
 }
 
-void PenStatement(InterpreterContext& c, bool up) {
+void PenStatement(TurtleContext& c, bool up) {
   NextToken(c);
   std::lock_guard<std::mutex> lock(c.picture.mutex);
   c.turtle.penUp = up;

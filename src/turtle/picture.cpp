@@ -6,7 +6,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "interp/context.h"
+#include "turtle/turtle_context.h"
 #include "values/complex.h"
 
 namespace zamiro {
@@ -103,19 +103,6 @@ void GoHome(Picture& picture, TurtleState& t, int imageWidth, int imageHeight) {
 
 }  // namespace
 
-uint32_t ColourNumber(double re) {
-  const double t = std::trunc(re);
-  if (!(t >= -2147483648.0 && t <= 2147483647.0)) return 0xFFFFFFFF;
-  return static_cast<uint32_t>(static_cast<int32_t>(t));
-}
-
-int StandardColourIndex(uint32_t colour) {
-  for (int i = 0; i < 16; ++i) {
-    if (StandardColours[i] == colour) return i;
-  }
-  return 0;
-}
-
 void DrawTurtleCursor(const TurtleState& t, Canvas& canvas) {
   // The cursor turns in whole degrees and sits on whole pixels.
   const XorFigure f{std::trunc(t.turtleX), std::trunc(t.turtleY), std::trunc(t.turtleHeading),
@@ -149,7 +136,7 @@ void PlaceTurtleCursor(Picture& picture, const TurtleState& t, Canvas& canvas) {
   picture.cursorHeading = t.turtleHeading;
 }
 
-void RestoreTurtleCursor(InterpreterContext& c) {
+void RestoreTurtleCursor(TurtleContext& c) {
   std::lock_guard<std::mutex> lock(c.picture.mutex);
   const TurtleState& t = c.turtle;
   Picture& p = c.picture;
@@ -161,12 +148,12 @@ void RestoreTurtleCursor(InterpreterContext& c) {
   p.changes.fetch_add(1, std::memory_order_relaxed);
 }
 
-void FormShow(InterpreterContext& c, int imageWidth, int imageHeight) {
+void FormShow(TurtleContext& c, int imageWidth, int imageHeight) {
   std::lock_guard<std::mutex> lock(c.picture.mutex);
   GoHome(c.picture, c.turtle, imageWidth, imageHeight);
 }
 
-void FormResize(InterpreterContext& c, int panelWidth, int panelHeight, int imageWidth,
+void FormResize(TurtleContext& c, int panelWidth, int panelHeight, int imageWidth,
                 int imageHeight) {
   PictureStep step(c);
   EraseTurtleCursor(step.picture, step.canvas);
@@ -175,7 +162,7 @@ void FormResize(InterpreterContext& c, int panelWidth, int panelHeight, int imag
   PlaceTurtleCursor(step.picture, step.turtle, step.canvas);
 }
 
-void ResetTurtlePen(InterpreterContext& c) {
+void ResetTurtlePen(TurtleContext& c) {
   std::lock_guard<std::mutex> lock(c.picture.mutex);
   TurtleState& t = c.turtle;
   t.penUp = false;
@@ -187,12 +174,12 @@ void ResetTurtlePen(InterpreterContext& c) {
   c.drawArgs.pixelColourIndex = 0;
 }
 
-TurtleState TurtleSnapshot(InterpreterContext& c) {
+TurtleState TurtleSnapshot(TurtleContext& c) {
   std::lock_guard<std::mutex> lock(c.picture.mutex);
   return c.turtle;
 }
 
-PictureStep::PictureStep(InterpreterContext& c)
+PictureStep::PictureStep(TurtleContext& c)
     : turtle(c.turtle), canvas(c.picture.canvas), picture(c.picture), lock_(c.picture.mutex) {}
 
 PictureStep::~PictureStep() {

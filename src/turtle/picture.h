@@ -25,10 +25,10 @@
 
 namespace zamiro {
 
-struct InterpreterContext;
+struct TurtleContext;
 
 struct Picture {
-  std::mutex mutex;     // guards the canvas, the sizes and InterpreterContext::turtle
+  std::mutex mutex;     // guards the canvas, the sizes and TurtleContext::turtle
   Canvas canvas;        // the bitmap: the panel's size
   int imageWidth = 0;   // the shown image, the panel less its bevel: the centre, and what
   int imageHeight = 0;  // cs clears
@@ -42,14 +42,13 @@ struct Picture {
 
 // The window appeared: centre, position and heading from the shown image's size (centre =
 // size div 2, the turtle at home facing up). Draws nothing.
-void FormShow(InterpreterContext& c, int imageWidth, int imageHeight);
+void FormShow(TurtleContext& c, int imageWidth, int imageHeight);
 
 // The picture pane changed size: the cursor is erased, the bitmap takes the panel's size
 // keeping its pixels (new pixels get the canvas's brush), the turtle goes home at the centre
 // of the image facing up, and its cursor is drawn there unless it is hidden. The image is the
 // panel less its one-pixel bevel, so panel - 2 in each direction.
-void FormResize(InterpreterContext& c, int panelWidth, int panelHeight, int imageWidth,
-                int imageHeight);
+void FormResize(TurtleContext& c, int panelWidth, int panelHeight, int imageWidth, int imageHeight);
 
 // Draws the turtle cursor into the canvas with an exclusive-or pen, so a second call with
 // the same state and brush erases it. The caller holds the picture's lock. The canvas may
@@ -63,19 +62,19 @@ void EraseTurtleCursor(Picture& picture, Canvas& canvas);
 // is hidden. After this exactly one cursor is on the picture while the turtle is shown.
 void PlaceTurtleCursor(Picture& picture, const TurtleState& t, Canvas& canvas);
 // After an abandoned statement: the cursor back on the picture where the turtle is.
-void RestoreTurtleCursor(InterpreterContext& c);
+void RestoreTurtleCursor(TurtleContext& c);
 
 // The turtle's pen and fill settings and put's colour number as the interpreter starts them.
-void ResetTurtlePen(InterpreterContext& c);
+void ResetTurtlePen(TurtleContext& c);
 
 // A consistent copy of the TurtleState, for the turtle queries.
-TurtleState TurtleSnapshot(InterpreterContext& c);
+TurtleState TurtleSnapshot(TurtleContext& c);
 
 // Holds the picture's lock for one drawing step of the interpreter and counts the step when
 // it ends.
 class PictureStep {
  public:
-  explicit PictureStep(InterpreterContext& c);
+  explicit PictureStep(TurtleContext& c);
   ~PictureStep();
   PictureStep(const PictureStep&) = delete;
   PictureStep& operator=(const PictureStep&) = delete;

@@ -1,6 +1,8 @@
 // Colours, pen width, fill and the figures that leave the turtle where it is. Each figure
 // keeps its arguments in DrawArgs as it reads them and is drawn in one step under the
 // picture's lock; the pen is the canvas's as it stands (the width of the last turtle line).
+#include "turtle/shapes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -8,27 +10,27 @@
 #include <new>
 
 #include "lexer/errors.h"
-#include "interp/executor.h"
 #include "lexer/texts.h"
 #include "lexer/tokenizer.h"
 #include "turtle/picture.h"
-#include "turtle/motion.h"
+#include "values/eval.h"
+#include "values/format.h"
 #include "values/variables.h"
 
 namespace zamiro {
 namespace {
 
-double Argument(InterpreterContext& c) {
+double Argument(TurtleContext& c) {
   return EvalExpression(c).re;
 }
 
 // Canvas coordinates of user coordinates, from the centre as it stands now.
-double CanvasX(InterpreterContext& c, double x) {
+double CanvasX(TurtleContext& c, double x) {
   std::lock_guard<std::mutex> lock(c.picture.mutex);
   return c.turtle.centreX + x;
 }
 
-double CanvasY(InterpreterContext& c, double y) {
+double CanvasY(TurtleContext& c, double y) {
   std::lock_guard<std::mutex> lock(c.picture.mutex);
   return c.turtle.centreY - y;
 }
@@ -71,7 +73,7 @@ void DrawShape(Canvas& k, const DrawArgs& a, Shape shape) {
 }
 
 // The array of polyline and polygon: "&" and a variable's name.
-TVarList& ArrayArgument(InterpreterContext& c) {
+TVarList& ArrayArgument(TurtleContext& c) {
   if (CompareNoCase(c.tok.tokText, "&") != 0) {
     ReportErrorAndAbort(c, T().msgArrayNeeded, T().capIgnore);
   }
@@ -83,7 +85,7 @@ TVarList& ArrayArgument(InterpreterContext& c) {
 }
 
 // Points are taken from the array's elements, so the count must lie within it.
-void CheckPointCount(InterpreterContext& c, double count, uint32_t size) {
+void CheckPointCount(TurtleContext& c, double count, uint32_t size) {
   if (count >= 0 && count <= size) return;
   AbortWithText(c,
                 Format(T().msgCountOutOfRange.c_str(), c.sourceName, c.lex.lineNo, c.lex.column,
@@ -93,7 +95,7 @@ void CheckPointCount(InterpreterContext& c, double count, uint32_t size) {
 
 // One point per element, x in the real part and y in the imaginary part, truncated here;
 // the last entry repeats the first.
-void BuildPolyPoints(InterpreterContext& c, TVarList& array, int32_t count) {
+void BuildPolyPoints(TurtleContext& c, TVarList& array, int32_t count) {
   double cx, cy;
   {
     std::lock_guard<std::mutex> lock(c.picture.mutex);
@@ -127,8 +129,7 @@ double SegmentCost(const CanvasPoint& a, const CanvasPoint& b, int width) {
 // work each, joined at their end points (each segment is drawn on its own, so the runs draw
 // what one call would). Between runs the window may show the picture and a stop request ends
 // the statement, leaving what was drawn.
-void DrawPolylineInRuns(InterpreterContext& c, const std::vector<CanvasPoint>& points,
-                        size_t count) {
+void DrawPolylineInRuns(TurtleContext& c, const std::vector<CanvasPoint>& points, size_t count) {
   constexpr double kRunCost = 1 << 22;
   int width;
   {
@@ -160,7 +161,7 @@ struct PointsRelease {
 
 }  // namespace
 
-void SetPenColourStatement(InterpreterContext& c) {
+void SetPenColourStatement(TurtleContext& c) {
   NextToken(c);
   uint32_t colour = 0;
   bool named = false;
@@ -178,7 +179,7 @@ void SetPenColourStatement(InterpreterContext& c) {
 }
 
 // The width reaches the canvas with the next turtle line.
-void SetPenWidthStatement(InterpreterContext& c) {
+void SetPenWidthStatement(TurtleContext& c) {
   NextToken(c);
   int32_t width = 0;
   if (!ToInt32(Argument(c), &width)) ReportErrorAndAbort(c, T().msgIntRange, T().capIgnore);
@@ -186,7 +187,7 @@ void SetPenWidthStatement(InterpreterContext& c) {
   c.turtle.penWidth = width;
 }
 
-void SetBrushColourStatement(InterpreterContext& c) {
+void SetBrushColourStatement(TurtleContext& c) {
   NextToken(c);
   const uint32_t colour = ColourOfNumber(ColourNumber(Argument(c)));
   PictureStep s(c);
@@ -194,7 +195,7 @@ void SetBrushColourStatement(InterpreterContext& c) {
   s.canvas.SetBrushColour(colour);
 }
 
-void SetBrushStyleStatement(InterpreterContext& c) {
+void SetBrushStyleStatement(TurtleContext& c) {
   NextToken(c);
   const TBrushStyle style = BrushStyleOfNumber(ColourNumber(Argument(c)));
   PictureStep s(c);
@@ -203,7 +204,7 @@ void SetBrushStyleStatement(InterpreterContext& c) {
   s.canvas.SetBrushStyle(style);
 }
 
-void ShapeStatement(InterpreterContext& c, Shape shape) {
+void ShapeStatement(TurtleContext& c, Shape shape) {
   NextToken(c);
   DrawArgs& a = c.drawArgs;
   a.shapeX1 = CanvasX(c, Argument(c));
@@ -214,7 +215,7 @@ void ShapeStatement(InterpreterContext& c, Shape shape) {
   DrawShape(s.canvas, a, shape);
 }
 
-void PutStatement(InterpreterContext& c) {
+void PutStatement(TurtleContext& c) {
   NextToken(c);
   DrawArgs& a = c.drawArgs;
   a.pixelX = CanvasX(c, Argument(c));
@@ -224,7 +225,7 @@ void PutStatement(InterpreterContext& c) {
   s.canvas.SetPixel(a.pixelX, a.pixelY, ColourOfNumber(a.pixelColourIndex));
 }
 
-void PolyStatement(InterpreterContext& c, bool polygon) {
+void PolyStatement(TurtleContext& c, bool polygon) {
   NextToken(c);
   const double count = std::trunc(Argument(c));
   int32_t n = 0;

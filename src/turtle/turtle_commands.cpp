@@ -1,13 +1,14 @@
 // Dispatch of the graphics statements.
-#include "turtle/motion.h"
+#include "turtle/turtle_commands.h"
 
 #include "lexer/commands.h"
-#include "interp/executor.h"
+#include "turtle/motion.h"
+#include "turtle/shapes.h"
 
 namespace zamiro {
 namespace {
 
-using Handler = void (*)(InterpreterContext&);
+using Handler = void (*)(TurtleContext&);
 
 struct TurtleRow {
   int command;
@@ -16,10 +17,10 @@ struct TurtleRow {
 
 // clang-format off
 constexpr TurtleRow kTurtleRows[] = {
-    {cmdFd, [](InterpreterContext& c) { ForwardStatement(c, false); }},
-    {cmdBk, [](InterpreterContext& c) { ForwardStatement(c, true); }},
-    {cmdRt, [](InterpreterContext& c) { TurnStatement(c, false); }},
-    {cmdLt, [](InterpreterContext& c) { TurnStatement(c, true); }},
+    {cmdFd, [](TurtleContext& c) { ForwardStatement(c, false); }},
+    {cmdBk, [](TurtleContext& c) { ForwardStatement(c, true); }},
+    {cmdRt, [](TurtleContext& c) { TurnStatement(c, false); }},
+    {cmdLt, [](TurtleContext& c) { TurnStatement(c, true); }},
     {cmdSeth, SetHeadingStatement},
     {cmdSetx, SetXStatement},
     {cmdSety, SetYStatement},
@@ -28,26 +29,26 @@ constexpr TurtleRow kTurtleRows[] = {
     {cmdCs, ClearScreenStatement},
     {cmdHt, HideTurtleStatement},
     {cmdSt, ShowTurtleStatement},
-    {cmdPu, [](InterpreterContext& c) { PenStatement(c, true); }},
-    {cmdPd, [](InterpreterContext& c) { PenStatement(c, false); }},
+    {cmdPu, [](TurtleContext& c) { PenStatement(c, true); }},
+    {cmdPd, [](TurtleContext& c) { PenStatement(c, false); }},
     {cmdSetpc, SetPenColourStatement},
     {cmdSetpw, SetPenWidthStatement},
     {cmdSetbc, SetBrushColourStatement},
     {cmdSetbs, SetBrushStyleStatement},
-    {cmdLine, [](InterpreterContext& c) { ShapeStatement(c, Shape::kLine); }},
-    {cmdRectangle, [](InterpreterContext& c) { ShapeStatement(c, Shape::kRectangle); }},
-    {cmdFillrect, [](InterpreterContext& c) { ShapeStatement(c, Shape::kFillRect); }},
-    {cmdEllipse, [](InterpreterContext& c) { ShapeStatement(c, Shape::kEllipse); }},
-    {cmdFillellipse, [](InterpreterContext& c) { ShapeStatement(c, Shape::kFillEllipse); }},
+    {cmdLine, [](TurtleContext& c) { ShapeStatement(c, Shape::kLine); }},
+    {cmdRectangle, [](TurtleContext& c) { ShapeStatement(c, Shape::kRectangle); }},
+    {cmdFillrect, [](TurtleContext& c) { ShapeStatement(c, Shape::kFillRect); }},
+    {cmdEllipse, [](TurtleContext& c) { ShapeStatement(c, Shape::kEllipse); }},
+    {cmdFillellipse, [](TurtleContext& c) { ShapeStatement(c, Shape::kFillEllipse); }},
     {cmdPut, PutStatement},
-    {cmdPolyline, [](InterpreterContext& c) { PolyStatement(c, false); }},
-    {cmdPolygon, [](InterpreterContext& c) { PolyStatement(c, true); }},
+    {cmdPolyline, [](TurtleContext& c) { PolyStatement(c, false); }},
+    {cmdPolygon, [](TurtleContext& c) { PolyStatement(c, true); }},
 };
 // clang-format on
 
 }  // namespace
 
-bool ExecuteTurtleCommand(InterpreterContext& c, int command) {
+bool ExecuteTurtleCommand(TurtleContext& c, int command) {
   for (const TurtleRow& row : kTurtleRows) {
     if (row.command == command) {
       row.handler(c);

@@ -1,5 +1,7 @@
 // The built-in functions, computed by the language's own formulas (not a platform complex
 // library, whose branch cuts and special cases differ).
+#include "values/builtins.h"
+
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -9,7 +11,7 @@
 #include "lexer/errors.h"
 #include "lexer/texts.h"
 #include "platform/cp932.h"
-#include "turtle/picture.h"
+#include "values/eval.h"
 #include "values/variables.h"
 
 namespace zamiro {
@@ -133,13 +135,13 @@ Complex Asin(Complex z) { return kMinusI * Log(kI * z + Sqrt(kOne - z * z)); }
 Complex Acos(Complex z) { return kMinusI * Log(z + kI * Sqrt(kOne - z * z)); }
 Complex Atan(Complex z) { return Complex{0.0, 0.5} * Log(Divide(kI + z, kI - z)); }
 
-int32_t IntegerArgument(InterpreterContext& c, Complex v) {
+int32_t IntegerArgument(ValuesContext& c, Complex v) {
   int32_t out = 0;
   if (!ToInt32(v.re, &out)) ReportErrorAndAbort(c, T().msgIntRange, T().capIgnore);
   return out;
 }
 
-Complex Quotient(InterpreterContext& c, Complex a, Complex b) {
+Complex Quotient(ValuesContext& c, Complex a, Complex b) {
   int32_t m = IntegerArgument(c, a);
   int32_t n = IntegerArgument(c, b);
   if (n == 0) ReportErrorAndAbort(c, T().msgDivZero, T().capDivZero);
@@ -148,14 +150,14 @@ Complex Quotient(InterpreterContext& c, Complex a, Complex b) {
 }
 
 // splitmix64: small, fast and good enough for a learner's dice.
-uint64_t NextRandom(InterpreterContext& c) {
+uint64_t NextRandom(ValuesContext& c) {
   uint64_t z = (c.randomState += 0x9E3779B97F4A7C15ull);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
 }
 
-Complex Random(InterpreterContext& c, Complex n) {
+Complex Random(ValuesContext& c, Complex n) {
   int32_t k = IntegerArgument(c, n);
   if (k == 0) return Real(0);
   auto r = static_cast<int64_t>(NextRandom(c) >> 33);  // 0 .. 2^31 - 1
@@ -164,8 +166,8 @@ Complex Random(InterpreterContext& c, Complex n) {
 
 // The window's thread may move the turtle home at any moment: the queries read one
 // consistent copy of the turtle.
-Complex TurtleQuery(InterpreterContext& c, Fn fn, Complex a, Complex b) {
-  const TurtleState t = TurtleSnapshot(c);
+Complex TurtleQuery(ValuesContext& c, Fn fn, Complex a, Complex b) {
+  const TurtleReading t = c.readTurtle(c);
   switch (fn) {
     case fnXcor:
       return Real(t.turtleX - t.centreX);
@@ -184,7 +186,7 @@ Complex TurtleQuery(InterpreterContext& c, Fn fn, Complex a, Complex b) {
       return Real(std::atan2(dx, dy) / kAnglePi * 180);
     }
     case fnPc:
-      return Real(StandardColourIndex(t.penColour));
+      return Real(t.penColourNumber);
     case fnPw:
       return Real(t.penWidth);
     default:
@@ -192,7 +194,7 @@ Complex TurtleQuery(InterpreterContext& c, Fn fn, Complex a, Complex b) {
   }
 }
 
-Complex Compute(InterpreterContext& c, Fn fn, Complex a, Complex b) {
+Complex Compute(ValuesContext& c, Fn fn, Complex a, Complex b) {
   switch (fn) {
     case fnComplex: return {a.re, b.re};
     case fnSin: return Sin(a);
@@ -246,11 +248,11 @@ int LookupFunction(const char* text) {
   return row != nullptr ? static_cast<int>(row - kFunctions) : -1;
 }
 
-int TokenFunction(const InterpreterContext& c) {
+int TokenFunction(const ValuesContext& c) {
   return c.tok.function != kNotLookedUp ? c.tok.function : LookupFunction(c.tok.tokText);
 }
 
-Complex CallBuiltinFunction(InterpreterContext& c, int function) {
+Complex CallBuiltinFunction(ValuesContext& c, int function) {
   const FunctionRow& row = kFunctions[function];
   NextToken(c);
   Complex a;
@@ -260,7 +262,11 @@ Complex CallBuiltinFunction(InterpreterContext& c, int function) {
   return Compute(c, row.fn, a, b);
 }
 
-void SeedRandom(InterpreterContext& c, uint64_t seed) { c.randomState = seed; }
-void InitRandom(InterpreterContext& c) { c.randomState = 0x5A4D49524F4C4F47ull; }
+void SeedRandom(ValuesContext& c, uint64_t seed) {
+  c.randomState = seed;
+}
+void InitRandom(ValuesContext& c) {
+  c.randomState = 0x5A4D49524F4C4F47ull;
+}
 
 }  // namespace zamiro

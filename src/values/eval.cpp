@@ -1,11 +1,13 @@
 // The expression evaluator: recursive descent over the current token, evaluating as it reads.
 // EvalSum and EvalTerm, and the commonest primaries, are inlined into EvalExpression: a nested
 // call or subscript then costs the interpreter thread's stack one frame of EvalExpression.
+#include "values/eval.h"
+
 #include <climits>
 
-#include "interp/calls.h"
 #include "lexer/errors.h"
 #include "lexer/texts.h"
+#include "values/builtins.h"
 #include "values/variables.h"
 
 namespace zamiro {
@@ -16,13 +18,13 @@ bool IsComparison(int32_t k) {
          k == tkGreaterEqual;
 }
 
-int32_t RemainderOperand(InterpreterContext& c, double v) {
+int32_t RemainderOperand(ValuesContext& c, double v) {
   int32_t out = 0;
   if (!ToInt32(v, &out)) ReportErrorAndAbort(c, T().msgIntRange, T().capIgnore);
   return out;
 }
 
-Complex Remainder(InterpreterContext& c, Complex a, Complex b) {
+Complex Remainder(ValuesContext& c, Complex a, Complex b) {
   int32_t m = RemainderOperand(c, a.re);
   int32_t n = RemainderOperand(c, b.re);
   if (n == 0) ReportErrorAndAbort(c, T().msgDivZero, T().capDivZero);
@@ -31,17 +33,17 @@ Complex Remainder(InterpreterContext& c, Complex a, Complex b) {
 }
 
 // A name in an expression: a built-in function, else a procedure called as a function.
-Complex NameValue(InterpreterContext& c) {
+Complex NameValue(ValuesContext& c) {
   CheckNesting(c);
   int function = TokenFunction(c);
   if (function >= 0) return CallBuiltinFunction(c, function);
-  if (TProcNode* node = FindTokenProc(c)) return CallFunction(c, *node);
+  if (TProcNode* node = c.findTokenProc(c)) return c.callFunction(c, *node);
   ReportErrorAndAbort(c, T().msgNewFunction, T().capZero);
 }
 
 // A primary, the commonest kinds without going through EvalPrimary: a call of a function then
 // costs the stack no frame of EvalPrimary's.
-[[gnu::always_inline]] inline Complex Operand(InterpreterContext& c) {
+[[gnu::always_inline]] inline Complex Operand(ValuesContext& c) {
   int32_t kind = c.tok.tokKind;
   if (kind == tkInteger || kind == tkReal) {
     Complex v{c.tok.tokValue, 0.0};
@@ -53,7 +55,7 @@ Complex NameValue(InterpreterContext& c) {
   return EvalPrimary(c);
 }
 
-[[gnu::always_inline]] inline Complex EvalTerm(InterpreterContext& c) {
+[[gnu::always_inline]] inline Complex EvalTerm(ValuesContext& c) {
   Complex left = Operand(c);
   for (;;) {
     int32_t op = c.tok.tokKind;
@@ -78,7 +80,7 @@ Complex NameValue(InterpreterContext& c) {
   }
 }
 
-[[gnu::always_inline]] inline Complex EvalSum(InterpreterContext& c) {
+[[gnu::always_inline]] inline Complex EvalSum(ValuesContext& c) {
   Complex left = EvalTerm(c);
   for (;;) {
     int32_t op = c.tok.tokKind;
@@ -97,7 +99,7 @@ Complex NameValue(InterpreterContext& c) {
 
 }  // namespace
 
-Complex EvalExpression(InterpreterContext& c) {
+Complex EvalExpression(ValuesContext& c) {
   Complex left = EvalSum(c);
   int32_t op = c.tok.tokKind;
   if (!IsComparison(op)) return left;
@@ -119,7 +121,7 @@ Complex EvalExpression(InterpreterContext& c) {
   }
 }
 
-Complex EvalPrimary(InterpreterContext& c) {
+Complex EvalPrimary(ValuesContext& c) {
   CheckNesting(c);
   if (c.tok.tokKind == tkEol) {
     ReadChar(c);

@@ -1,10 +1,10 @@
 // The two number formats of print.
+#include "values/format.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include "values/variables.h"
 
 namespace zamiro {
 

@@ -1,4 +1,6 @@
 // Variables and arrays: named, growable arrays of complex numbers.
+#include "values/variables.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -7,11 +9,11 @@
 #include <string>
 
 #include "lexer/errors.h"
+#include "lexer/lines.h"
 #include "lexer/texts.h"
 #include "lexer/tokenizer.h"
-#include "lexer/lines.h"
 #include "platform/system.h"
-#include "values/variables.h"
+#include "values/eval.h"
 
 namespace zamiro {
 namespace {
@@ -25,7 +27,7 @@ List* FindIn(List* node, const char* name) {
   return nullptr;
 }
 
-std::unique_ptr<TVarList> NewRecord(InterpreterContext& c, const char* name) {
+std::unique_ptr<TVarList> NewRecord(ValuesContext& c, const char* name) {
   auto rec = std::make_unique<TVarList>();
   rec->name = InternName(c, name);
   return rec;
@@ -45,7 +47,7 @@ bool GrowthFits(size_t oldCount, size_t newCount) {
   return bytes <= AvailableMemoryBytes() / 2;
 }
 
-void Resize(InterpreterContext& c, TVarList& v, size_t count) {
+void Resize(ValuesContext& c, TVarList& v, size_t count) {
   if (!GrowthFits(v.values.size(), count)) ReportErrorAndAbort(c, T().msgNoMemory, T().capError);
   try {
     v.values.resize(count);
@@ -56,15 +58,15 @@ void Resize(InterpreterContext& c, TVarList& v, size_t count) {
 
 }  // namespace
 
-TVarList* FindLocal(InterpreterContext& c, const char* name) {
+TVarList* FindLocal(ValuesContext& c, const char* name) {
   return FindIn(c.localVars.get(), name);
 }
 
-TGlobalVarList* FindGlobal(InterpreterContext& c, const char* name) {
+TGlobalVarList* FindGlobal(ValuesContext& c, const char* name) {
   return FindIn(c.globalVars.get(), name);
 }
 
-TVarList* FindVariable(InterpreterContext& c, const char* name) {
+TVarList* FindVariable(ValuesContext& c, const char* name) {
   TVarList* v = FindIn(c.localVars.get(), name);
   return v != nullptr ? v : FindIn(c.globalVars.get(), name);
 }
@@ -81,7 +83,7 @@ TVarList* FindKey(TVarList* node, const char* key) {
 
 }  // namespace
 
-TVarList* FindTokenVariable(InterpreterContext& c) {
+TVarList* FindTokenVariable(ValuesContext& c) {
   const CachedToken* k = c.tok.origin;
   if (k == nullptr) return FindVariable(c, c.tok.tokText);
   if (k->variableVersion != c.variablesVersion) {
@@ -93,13 +95,13 @@ TVarList* FindTokenVariable(InterpreterContext& c) {
   return k->variable;
 }
 
-std::unique_ptr<TVarList> SwapLocalVars(InterpreterContext& c, std::unique_ptr<TVarList> list) {
+std::unique_ptr<TVarList> SwapLocalVars(ValuesContext& c, std::unique_ptr<TVarList> list) {
   c.variablesVersion += 1;
   std::swap(c.localVars, list);
   return list;
 }
 
-const char* InternName(InterpreterContext& c, const char* name) {
+const char* InternName(ValuesContext& c, const char* name) {
   // Folded byte by byte as CompareNoCase folds, so that names equal to it share one key.
   std::string key = FoldedName(name);
   auto found = c.names.find(key);
@@ -107,7 +109,7 @@ const char* InternName(InterpreterContext& c, const char* name) {
   return found->c_str();
 }
 
-std::unique_ptr<TVarList> NewLocalRecord(InterpreterContext& c, const char* key, Complex value) {
+std::unique_ptr<TVarList> NewLocalRecord(ValuesContext& c, const char* key, Complex value) {
   std::unique_ptr<TVarList> rec;
   if (c.spareRecords.empty()) {
     rec = std::make_unique<TVarList>();
@@ -120,7 +122,7 @@ std::unique_ptr<TVarList> NewLocalRecord(InterpreterContext& c, const char* key,
   return rec;
 }
 
-void ReleaseVarList(InterpreterContext& c, std::unique_ptr<TVarList> head) {
+void ReleaseVarList(ValuesContext& c, std::unique_ptr<TVarList> head) {
   while (head != nullptr) {
     std::unique_ptr<TVarList> rest = std::move(head->next);
     if (c.spareRecords.size() < kSpareRecords && head->values.capacity() == 1) {
@@ -130,7 +132,7 @@ void ReleaseVarList(InterpreterContext& c, std::unique_ptr<TVarList> head) {
   }
 }
 
-TVarList* CreateLocal(InterpreterContext& c, const char* name, Complex value) {
+TVarList* CreateLocal(ValuesContext& c, const char* name, Complex value) {
   auto rec = NewLocalRecord(c, InternName(c, name), value);
   rec->next = std::move(c.localVars);
   c.localVars = std::move(rec);
@@ -138,8 +140,7 @@ TVarList* CreateLocal(InterpreterContext& c, const char* name, Complex value) {
   return c.localVars.get();
 }
 
-TGlobalVarList* CreateGlobal(InterpreterContext& c, const char* name, Complex value,
-                             int32_t index) {
+TGlobalVarList* CreateGlobal(ValuesContext& c, const char* name, Complex value, int32_t index) {
   auto rec = NewRecord(c, name);
   Resize(c, *rec, static_cast<size_t>(index) + 1);
   rec->values[static_cast<size_t>(index)] = value;
@@ -149,13 +150,13 @@ TGlobalVarList* CreateGlobal(InterpreterContext& c, const char* name, Complex va
   return c.globalVars.get();
 }
 
-void StoreElement(InterpreterContext& c, TVarList& v, int32_t index, Complex value) {
+void StoreElement(ValuesContext& c, TVarList& v, int32_t index, Complex value) {
   auto i = static_cast<size_t>(static_cast<uint32_t>(index));
   if (i >= v.values.size()) Resize(c, v, i + 1);
   v.values[i] = value;
 }
 
-void CopyValues(InterpreterContext& c, TVarList& dst, const TVarList& src) {
+void CopyValues(ValuesContext& c, TVarList& dst, const TVarList& src) {
   if (!GrowthFits(0, src.values.size())) ReportErrorAndAbort(c, T().msgNoMemory, T().capError);
   try {
     dst.values = src.values;
@@ -175,7 +176,7 @@ bool ToIndex(Complex v, int32_t* out) {
   return ToInt32(v.re, out);
 }
 
-void RefuseLongVarName(InterpreterContext& c, const char* name, int limit) {
+void RefuseLongVarName(ValuesContext& c, const char* name, int limit) {
   if (std::strlen(name) > static_cast<size_t>(limit)) {
     AbortWithText(c,
                   Format(T().msgVarNameTooLong.c_str(), c.sourceName, c.lex.lineNo, c.lex.column,
@@ -184,7 +185,7 @@ void RefuseLongVarName(InterpreterContext& c, const char* name, int limit) {
   }
 }
 
-int32_t CheckedStoreIndex(InterpreterContext& c, Complex v, const char* name) {
+int32_t CheckedStoreIndex(ValuesContext& c, Complex v, const char* name) {
   int32_t index = 0;
   if (!ToIndex(v, &index) || index < 0 || index >= kMaxArrayElements) {
     AbortWithText(c,
@@ -195,7 +196,7 @@ int32_t CheckedStoreIndex(InterpreterContext& c, Complex v, const char* name) {
   return index;
 }
 
-Complex ReadVariable(InterpreterContext& c) {
+Complex ReadVariable(ValuesContext& c) {
   NextToken(c);
   TVarList* v = FindTokenVariable(c);
   if (v == nullptr) ReportErrorAndAbort(c, T().msgNewVariable, T().capZero);

@@ -10,8 +10,12 @@
 #include "interp/context.h"
 #include "interp/program_files.h"
 #include "interp/toplevel.h"
+#include "lexer/errors.h"
 #include "platform/cp932.h"
 #include "platform/host.h"
+#include "values/builtins.h"
+#include "values/eval.h"
+#include "values/format.h"
 #include "values/variables.h"
 
 namespace zamiro::testing {

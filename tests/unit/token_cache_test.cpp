@@ -38,7 +38,7 @@ std::ostream& operator<<(std::ostream& o, const Outcome& r) {
            << r.column << ", char " << r.curChar << ", messages " << r.messages << "}";
 }
 
-using Step = void (*)(InterpreterContext&);
+using Step = void (*)(LexerContext&);
 
 struct Run {
   std::vector<Outcome> tokens;

@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""Refuses an include against the direction of the core's layers.
+
+The core is built in layers, each a folder of src/ and a library of its own:
+platform, then lexer, values, turtle and interp. A file may include headers of its own layer
+and of the layers below it, never of a layer above, nor of the programs (app, cli, web).
+Prints every include against the direction as FILE:LINE and exits 1 when there is one.
+
+Usage: check_layers.py SRC_DIR
+"""
+import os
+import re
+import sys
+
+LAYERS = ["platform", "lexer", "values", "turtle", "interp"]
+PROGRAMS = ["app", "cli", "web"]
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"/]+)/[^"]*"')
+
+
+def faults(src):
+    found = []
+    for layer_index, layer in enumerate(LAYERS):
+        folder = os.path.join(src, layer)
+        for root, _, files in os.walk(folder):
+            for name in sorted(files):
+                if not name.endswith((".h", ".cpp", ".inc")):
+                    continue
+                path = os.path.join(root, name)
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    for number, line in enumerate(f, 1):
+                        m = INCLUDE.match(line)
+                        if not m:
+                            continue
+                        target = m.group(1)
+                        if target in PROGRAMS or (
+                            target in LAYERS and LAYERS.index(target) > layer_index
+                        ):
+                            rel = os.path.relpath(path, src)
+                            found.append(
+                                f"{rel}:{number}: {layer} includes {line.strip()[len('#include '):]}"
+                                f", a layer above it (order: {', '.join(LAYERS)})"
+                            )
+    return found
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    found = faults(sys.argv[1])
+    for f in found:
+        print(f)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
