@@ -69,26 +69,13 @@ struct SavedCaller {
   ReaderPosition reader;
 };
 
-// Keeps the position after the header for the next call, when that call would reach the same
-// one: the header line is the body's own (not refused as too long) and every token read on it
-// was a cached one without reports, linked from the line's start.
-void KeepBodyStart(InterpreterContext& c, TProcNode& node, int tokensRead) {
-  const SourceLine* line = c.lex.line;
-  if (!c.lex.lineLoaded || c.lex.lineNo != 1 || line == nullptr || node.body.empty() ||
-      line->text.size() != node.body[0].size()) {
-    return;
-  }
-  const CachedToken* k = line->tokens.first;
-  for (int i = 1; i < tokensRead && k != nullptr; ++i) k = k->next;
-  if (k == nullptr || k != c.tok.origin || c.lex.next != &k->next) return;
-  node.bodyStart = c.lex;
-  node.bodyStartToken = k;
-  node.bodyStartEpoch = c.lineStore.Epoch();
-}
-
+// A call reads the header and the lines after it that hold nothing, as the body's loop would
+// pass over them, and starts there. The next call starts at the same place at once while the
+// line store's epoch says that the lines are the same and that nothing was reported on the way.
 void StartBody(InterpreterContext& c, TProcNode& node) {
   c.curSource = &node.body;
-  if (node.bodyStartEpoch == c.lineStore.Epoch()) {
+  const uint64_t epoch = c.lineStore.Epoch();
+  if (node.bodyStartEpoch == epoch) {
     c.lex = node.bodyStart;
     SetTokenFrom(*node.bodyStartToken, c.tok);
     return;
@@ -100,13 +87,20 @@ void StartBody(InterpreterContext& c, TProcNode& node) {
   NextToken(c);
   NextToken(c);
   NextToken(c);
-  int tokensRead = 3;
   while (c.tok.tokKind == tkColon) {
     NextToken(c);
     NextToken(c);
-    tokensRead += 2;
   }
-  KeepBodyStart(c, node, tokensRead);
+  while (c.tok.tokKind == tkEol) {
+    ReadChar(c);
+    NextToken(c);
+  }
+  const CachedToken* start = c.tok.origin;
+  if (c.lineStore.Epoch() == epoch && start != nullptr && c.lex.next == &start->next) {
+    node.bodyStart = c.lex;
+    node.bodyStartToken = start;
+    node.bodyStartEpoch = epoch;
+  }
 }
 
 // The self-call at the end of a marked body: the parameters take the new arguments at once and

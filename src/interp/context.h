@@ -35,8 +35,9 @@ struct TProcNode {
   std::vector<TParamNode> params;
   TProcNode* left = nullptr;
   TProcNode* right = nullptr;
-  // Where a call stands once it has read the header: the next call starts there while the line
-  // store's epoch is bodyStartEpoch (0: nothing kept) and the body is not defined anew.
+  // Where a call stands once it has read the header (and the empty lines after it): the next
+  // call starts there while the line store's epoch is bodyStartEpoch (0: nothing kept) and the
+  // body is not defined anew.
   LexState bodyStart;
   const CachedToken* bodyStartToken = nullptr;
   uint64_t bodyStartEpoch = 0;

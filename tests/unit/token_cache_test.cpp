@@ -237,6 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A block skipped holds such a character; a header holds one.
         RepeatCase{{"to g :n", "if :n < 0 [print $] [print :n]", "op :n + 1", "end"}, "print g 1"},
         RepeatCase{{"to h :a $", "op :a * 2", "end"}, "print h 3"},
+        // Lines that hold nothing after the header, one of them with such a character; a body
+        // that starts again at its self-call.
+        RepeatCase{{"to k :a :b", "", "$", "", "op :a - :b", "end"}, "print k 5 2"},
+        RepeatCase{{"to w :n", "", "print :n", "if :n > 0 [w :n - 1]", "end"}, "w 2"},
         // stop inside nested blocks, a call inside the blocks skipped.
         RepeatCase{
             {"to s :n", "repeat 2 [if :n > 0 [print :n stop] [print s 1]]", "print 8", "end"},
