@@ -66,7 +66,7 @@ struct SavedCaller {
   }
   std::unique_ptr<TVarList> locals;  // the call's arguments, then the caller's variables
   const char* name;                  // a procedure's name lives as long as the procedure tree
-  ReaderPosition reader;
+  CompactPosition reader;
 };
 
 // A call reads the header and the lines after it that hold nothing, as the body's loop would

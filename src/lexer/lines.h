@@ -68,7 +68,8 @@ struct CachedToken {
   uint16_t reportsEnd = 0;
   int32_t start = 0;
   int32_t startChar = 0;  // curChar there (always the byte before `start`, or 13 past the end)
-  const char* longText = nullptr;  // the text when it is longer, kept in LineTokens::longTexts
+  const char* longText = nullptr;    // the text when it is longer, kept in LineTokens::longTexts
+  const SourceLine* line = nullptr;  // the line it was cut from
   // The variable that this text named when it was last looked up as one, valid while the
   // interpreter's variables are as they were then (InterpreterContext::variablesVersion).
   mutable uint64_t variableVersion = 0;

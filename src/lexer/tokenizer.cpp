@@ -456,6 +456,7 @@ int CutAndCache(const TokenLookups& lookups, const SourceLine& line, int32_t col
     return -1;
   }
   CachedToken k;
+  k.line = &line;
   k.start = column;
   k.startChar = curChar;
   k.end = in.Column();

@@ -24,7 +24,7 @@ int32_t RemainderOperand(ValuesContext& c, double v) {
   return out;
 }
 
-Complex Remainder(ValuesContext& c, Complex a, Complex b) {
+[[gnu::noinline]] Complex Remainder(ValuesContext& c, Complex a, Complex b) {
   int32_t m = RemainderOperand(c, a.re);
   int32_t n = RemainderOperand(c, b.re);
   if (n == 0) ReportErrorAndAbort(c, T().msgDivZero, T().capDivZero);
@@ -99,10 +99,12 @@ Complex NameValue(ValuesContext& c) {
 
 }  // namespace
 
-Complex EvalExpression(ValuesContext& c) {
-  Complex left = EvalSum(c);
-  int32_t op = c.tok.tokKind;
-  if (!IsComparison(op)) return left;
+namespace {
+
+// The comparison after its left operand. Not inlined: the frame that every nested call or
+// subscript passes through stays small.
+[[gnu::noinline]] Complex CompareWith(ValuesContext& c, Complex left) {
+  const int32_t op = c.tok.tokKind;
   NextToken(c);
   Complex right = EvalSum(c);
   switch (op) {
@@ -119,6 +121,14 @@ Complex EvalExpression(ValuesContext& c) {
     default:
       return Truth(left.re >= right.re);
   }
+}
+
+}  // namespace
+
+Complex EvalExpression(ValuesContext& c) {
+  Complex left = EvalSum(c);
+  if (!IsComparison(c.tok.tokKind)) return left;
+  return CompareWith(c, left);
 }
 
 Complex EvalPrimary(ValuesContext& c) {

@@ -7,11 +7,11 @@
 
 namespace zamiro {
 
-std::unique_ptr<Complex[], ValueArray::Free> ValueArray::Allocate(size_t count) {
+Complex* ValueArray::Allocate(size_t count) {
   if (count > std::numeric_limits<uint32_t>::max()) throw std::bad_alloc();
   void* p = std::malloc(count * sizeof(Complex));
   if (p == nullptr) throw std::bad_alloc();
-  return std::unique_ptr<Complex[], Free>(static_cast<Complex*>(p));
+  return static_cast<Complex*>(p);
 }
 
 ValueArray& ValueArray::operator=(const ValueArray& other) {
@@ -21,9 +21,10 @@ ValueArray& ValueArray::operator=(const ValueArray& other) {
     size_ = other.size_;
     return *this;
   }
-  auto copy = Allocate(other.size_);
-  std::memcpy(copy.get(), other.more_.get(), other.size_ * sizeof(Complex));
-  more_ = std::move(copy);
+  Complex* copy = Allocate(other.size_);
+  std::memcpy(copy, other.slot_.more, other.size_ * sizeof(Complex));
+  ReleaseMemory();
+  slot_.more = copy;
   capacity_ = other.size_;
   size_ = other.size_;
   return *this;
@@ -33,9 +34,10 @@ void ValueArray::resize(size_t count) {
   if (count > capacity()) {
     // Grown at least twofold, so that an array filled element by element is copied seldom.
     const size_t grown = std::max(count, 2 * capacity());
-    auto bigger = Allocate(grown);
+    Complex* bigger = Allocate(grown);
     for (size_t i = 0; i < size_; ++i) bigger[i] = (*this)[i];
-    more_ = std::move(bigger);
+    ReleaseMemory();
+    slot_.more = bigger;
     capacity_ = static_cast<uint32_t>(grown);
   }
   for (size_t i = size_; i < count; ++i) (*this)[i] = Complex{};
