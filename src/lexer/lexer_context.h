@@ -54,4 +54,19 @@ struct LexerContext {
 #endif
 };
 
+// NextToken with its commonest case inline, for where tokens are read most (the evaluator):
+// the token after the current one is linked (lexer/lines.h).
+[[gnu::always_inline]] inline void AdvanceToken(LexerContext& c) {
+  if (const CachedToken** link = c.lex.next) {
+    if (const CachedToken* k = *link) {
+      CopyCachedToken(*k, c.tok);
+      c.lex.next = &k->next;
+      c.lex.column = k->end;
+      c.lex.curChar = static_cast<int16_t>(k->endChar);
+      return;
+    }
+  }
+  NextToken(c);
+}
+
 }  // namespace zamiro

@@ -82,6 +82,20 @@ struct CachedToken {
   mutable TokenJump* jumps = nullptr;
 };
 
+// Makes a cached token the current token (tokValue changes for numbers only).
+[[gnu::always_inline]] inline void CopyCachedToken(const CachedToken& k, TokenState& t) {
+  t.tokKind = k.kind;
+  if (k.textLen < CachedToken::kShortText) {
+    std::memcpy(t.tokText, k.text, CachedToken::kShortText);
+  } else {
+    std::memcpy(t.tokText, k.longText, k.textLen + 1u);
+  }
+  if (k.isNumber) t.tokValue = k.value;
+  t.keyword = k.keyword;
+  t.function = k.function;
+  t.origin = &k;
+}
+
 // The tokens cut from one line, in the order they were first cut. Saved positions refer to
 // them, so they never move; they take room as they come, in chunks of 4, 4, 8, 16, ... tokens,
 // so that a line keeps about what its tokens need, however long it is.

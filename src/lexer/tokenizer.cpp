@@ -494,20 +494,6 @@ int FindCachedToken(const TokenLookups& lookups, const LexState& s) {
   return CutAndCache(lookups, *s.line, s.column, s.curChar);
 }
 
-// Makes a cached token the current token (tokValue changes for numbers only).
-[[gnu::always_inline]] inline void CopyCachedToken(const CachedToken& k, TokenState& t) {
-  t.tokKind = k.kind;
-  if (k.textLen < CachedToken::kShortText) {
-    std::memcpy(t.tokText, k.text, CachedToken::kShortText);
-  } else {
-    std::memcpy(t.tokText, k.longText, k.textLen + 1u);
-  }
-  if (k.isNumber) t.tokValue = k.value;
-  t.keyword = k.keyword;
-  t.function = k.function;
-  t.origin = &k;
-}
-
 // Leaves a cached token of the current line as the current token. Inlined: it is most of what
 // NextToken does.
 [[gnu::always_inline]] inline void SetCachedToken(LexerContext& c, const CachedToken& k) {

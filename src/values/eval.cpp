@@ -47,7 +47,7 @@ Complex NameValue(ValuesContext& c) {
   int32_t kind = c.tok.tokKind;
   if (kind == tkInteger || kind == tkReal) {
     Complex v{c.tok.tokValue, 0.0};
-    NextToken(c);
+    AdvanceToken(c);
     return v;
   }
   if (kind == tkColon) return ReadVariable(c);
@@ -60,7 +60,7 @@ Complex NameValue(ValuesContext& c) {
   for (;;) {
     int32_t op = c.tok.tokKind;
     if (op != tkStar && op != tkSlash && op != tkPercent && op != tkAnd) return left;
-    NextToken(c);
+    AdvanceToken(c);
     Complex right = Operand(c);
     switch (op) {
       case tkStar:
@@ -85,7 +85,7 @@ Complex NameValue(ValuesContext& c) {
   for (;;) {
     int32_t op = c.tok.tokKind;
     if (op != tkPlus && op != tkMinus && op != tkOr) return left;
-    NextToken(c);
+    AdvanceToken(c);
     Complex right = EvalTerm(c);
     if (op == tkPlus) {
       left = left + right;
@@ -105,7 +105,7 @@ namespace {
 // subscript passes through stays small.
 [[gnu::noinline]] Complex CompareWith(ValuesContext& c, Complex left) {
   const int32_t op = c.tok.tokKind;
-  NextToken(c);
+  AdvanceToken(c);
   Complex right = EvalSum(c);
   switch (op) {
     case tkEqual:
@@ -135,38 +135,38 @@ Complex EvalPrimary(ValuesContext& c) {
   CheckNesting(c);
   if (c.tok.tokKind == tkEol) {
     ReadChar(c);
-    NextToken(c);
+    AdvanceToken(c);
   }
   switch (c.tok.tokKind) {
     case tkInteger:
     case tkReal: {
       Complex v{c.tok.tokValue, 0.0};
-      NextToken(c);
+      AdvanceToken(c);
       return v;
     }
     case tkLParen: {
-      NextToken(c);
+      AdvanceToken(c);
       Complex v = EvalExpression(c);
       if (c.tok.tokKind != tkRParen) ReportErrorAndAbort(c, T().msgNoRParen, T().capIgnore);
-      NextToken(c);
+      AdvanceToken(c);
       return v;
     }
     case tkPlus:
-      NextToken(c);
+      AdvanceToken(c);
       return EvalPrimary(c);
     case tkMinus: {
-      NextToken(c);
+      AdvanceToken(c);
       // 0 - a keeps a zero imaginary part +0, as the branch cuts of arg and sqrt expect.
       return Complex{} - EvalPrimary(c);
     }
     case tkNot: {
-      NextToken(c);
+      AdvanceToken(c);
       return Truth(IsZero(EvalPrimary(c)));
     }
     case tkColon:
       return ReadVariable(c);
     case tkDoubleQuote:
-      NextToken(c);
+      AdvanceToken(c);
       ReportErrorAndAbort(c, T().msgQuoteNotColon, T().capZero);
     case tkName:
       return NameValue(c);

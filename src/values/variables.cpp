@@ -197,7 +197,7 @@ int32_t CheckedStoreIndex(ValuesContext& c, Complex v, const char* name) {
 }
 
 Complex ReadVariable(ValuesContext& c) {
-  NextToken(c);
+  AdvanceToken(c);
   TVarList* v = FindTokenVariable(c);
   if (v == nullptr) ReportErrorAndAbort(c, T().msgNewVariable, T().capZero);
   // The name and its place, for a subscript; the message is formatted only when it is shown.
@@ -205,10 +205,10 @@ Complex ReadVariable(ValuesContext& c) {
   const char* name = KeepTokenText(c.tok, copy);
   const int32_t lineNo = c.lex.lineNo;
   const int32_t column = c.lex.column;
-  NextToken(c);
+  AdvanceToken(c);
   if (c.tok.tokKind != tkLBrace) return v->values[0];
   CheckNesting(c);  // subscripts nest
-  NextToken(c);
+  AdvanceToken(c);
   Complex index = EvalExpression(c);
   int32_t i = 0;
   // The variable may have been redefined or grown by a function in the subscript.
@@ -217,7 +217,7 @@ Complex ReadVariable(ValuesContext& c) {
     std::string prefix = Format(T().msgPrefix.c_str(), c.sourceName, lineNo, column, name);
     AbortWithText(c, prefix + T().msgValueUndefined, T().capZero);
   }
-  NextToken(c);
+  AdvanceToken(c);
   return v->values[static_cast<uint32_t>(i)];
 }
 
