@@ -7,10 +7,12 @@
 #include <string>
 
 #include "interp/calls.h"
+#include "interp/control.h"
+#include "interp/procs.h"
+#include "interp/watch.h"
 #include "lexer/commands.h"
 #include "lexer/errors.h"
 #include "lexer/texts.h"
-#include "interp/watch.h"
 #include "platform/cp932.h"
 #include "turtle/turtle_commands.h"
 #include "values/builtins.h"
