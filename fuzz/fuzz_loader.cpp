@@ -2,7 +2,7 @@
 #include <string>
 
 #include "fuzz/headless_host.h"
-#include "interp/calls.h"
+#include "interp/procs.h"
 #include "interp/program_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

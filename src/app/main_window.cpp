@@ -40,7 +40,7 @@
 #include "app/run_controls.h"
 #include "app/status_line.h"
 #include "app/variables_view.h"
-#include "interp/calls.h"
+#include "interp/procs.h"
 #include "interp/program_files.h"
 #include "interp/watch.h"
 #include "platform/cp932.h"

@@ -7,12 +7,12 @@
 #include <memory>
 #include <optional>
 
-#include "interp/calls.h"
 #include "interp/context.h"
-#include "lexer/errors.h"
+#include "interp/procs.h"
 #include "interp/program_files.h"
-#include "lexer/texts.h"
 #include "interp/toplevel.h"
+#include "lexer/errors.h"
+#include "lexer/texts.h"
 #include "platform/cp932.h"
 #include "platform/file_replace.h"
 #include "platform/png_writer.h"

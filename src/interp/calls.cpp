@@ -9,9 +9,7 @@
 #include "lexer/errors.h"
 #include "lexer/reader_position.h"
 #include "lexer/texts.h"
-#include "values/builtins.h"
 #include "values/eval.h"
-#include "values/format.h"
 #include "values/variables.h"
 
 namespace zamiro {

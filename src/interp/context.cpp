@@ -1,6 +1,7 @@
 #include "interp/context.h"
 
 #include "interp/calls.h"
+#include "interp/procs.h"
 #include "interp/toplevel.h"
 
 namespace zamiro {

@@ -1,5 +1,7 @@
 // Control structures. Nothing is compiled: a loop saves the reader and token position where its
 // block starts and goes back there for every pass.
+#include "interp/control.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -7,10 +9,7 @@
 #include "interp/jumps.h"
 #include "lexer/errors.h"
 #include "lexer/reader_position.h"
-#include "lexer/texts.h"
-#include "values/builtins.h"
 #include "values/eval.h"
-#include "values/format.h"
 #include "values/variables.h"
 
 namespace zamiro {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "interp/calls.h"
+#include "interp/control.h"
+#include "interp/procs.h"
 #include "interp/watch.h"
 #include "lexer/commands.h"
 #include "lexer/errors.h"

@@ -1,4 +1,4 @@
-// The statement executor and the statements of the language.
+// The statement executor: runs one statement, whichever it is.
 #pragma once
 
 #include "interp/context.h"
@@ -19,20 +19,5 @@ inline bool TokenIsEnd(const InterpreterContext& c) {
   const char* t = c.tok.tokText;
   return (t[0] | 0x20) == 'e' && (t[1] | 0x20) == 'n' && (t[2] | 0x20) == 'd' && t[3] == '\0';
 }
-
-// Control structures.
-void SkipBlock(InterpreterContext& c);
-void RepeatStatement(InterpreterContext& c);
-void WhileStatement(InterpreterContext& c);
-void DoUntilStatement(InterpreterContext& c);
-void ForStatement(InterpreterContext& c);
-int IfStatement(InterpreterContext& c);
-
-// Procedure definitions and listing.
-void ToStatement(InterpreterContext& c, bool japanese);
-// Opens the definition editor on the procedure named in `place`, the caret at its line and
-// column, and defines what the user leaves in it, as `to` does. Nothing when it is unknown.
-void EditProcedureAt(InterpreterContext& c, const ErrorPlace& place);
-void ListProcs(InterpreterContext& c, const TProcNode* node);
 
 }  // namespace zamiro

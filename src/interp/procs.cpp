@@ -1,20 +1,18 @@
 // Procedure definitions: the name-ordered tree of stored source texts, the block scan shared by
 // the editor and program files, and the `to` and `listing` statements.
+#include "interp/procs.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
 
-#include "interp/calls.h"
 #include "interp/executor.h"
 #include "lexer/errors.h"
 #include "lexer/lines.h"
 #include "lexer/reader_position.h"
 #include "lexer/texts.h"
 #include "lexer/tokenizer.h"
-#include "values/builtins.h"
-#include "values/eval.h"
-#include "values/format.h"
 #include "values/variables.h"
 
 namespace zamiro {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "interp/calls.h"
+#include "interp/procs.h"
 #include "lexer/errors.h"
 #include "lexer/reader_position.h"
 #include "platform/cp932.h"

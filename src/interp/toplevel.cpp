@@ -12,13 +12,12 @@
 #include <new>
 #include <stdexcept>
 
-#include "lexer/errors.h"
 #include "interp/executor.h"
+#include "interp/procs.h"
+#include "lexer/errors.h"
 #include "lexer/texts.h"
 #include "platform/system.h"
 #include "values/builtins.h"
-#include "values/eval.h"
-#include "values/format.h"
 #include "values/variables.h"
 
 namespace zamiro {

@@ -4,15 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "interp/executor.h"
 #include "lexer/commands.h"
 #include "lexer/errors.h"
 #include "lexer/lines.h"
 #include "platform/cp932.h"
-#include "values/builtins.h"
-#include "values/eval.h"
 #include "values/format.h"
-#include "values/variables.h"
 
 namespace zamiro {
 namespace {

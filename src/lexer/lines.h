@@ -71,7 +71,7 @@ struct CachedToken {
   const char* longText = nullptr;    // the text when it is longer, kept in LineTokens::longTexts
   const SourceLine* line = nullptr;  // the line it was cut from
   // The variable that this text named when it was last looked up as one, valid while the
-  // interpreter's variables are as they were then (InterpreterContext::variablesVersion).
+  // interpreter's variables are as they were then (ValuesContext::variablesVersion).
   mutable uint64_t variableVersion = 0;
   mutable TVarList* variable = nullptr;
   mutable const char* nameKey = nullptr;  // the text as a variable's key (InternName)

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "interp/calls.h"
 #include "interp/context.h"
+#include "interp/procs.h"
 #include "interp/program_files.h"
 #include "interp/toplevel.h"
 #include "platform/cp932.h"

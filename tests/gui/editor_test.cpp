@@ -18,7 +18,7 @@
 #include "app/main_window.h"
 #include "app/picture_link.h"
 #include "app/procedure_editor.h"
-#include "interp/calls.h"
+#include "interp/procs.h"
 #include "interp/program_files.h"
 #include "platform/cp932.h"
 

@@ -1,5 +1,7 @@
 // Procedure definitions (names, parameters, the tail-call mark, the editor exchange) and
 // program files (splitting, conversion, writing without losing the previous file).
+#include "interp/procs.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -16,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "interp/calls.h"
 #include "interp/program_files.h"
 #include "interp_fixture.h"
 
