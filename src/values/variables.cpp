@@ -196,29 +196,52 @@ int32_t CheckedStoreIndex(ValuesContext& c, Complex v, const char* name) {
   return index;
 }
 
-Complex ReadVariable(ValuesContext& c) {
-  AdvanceToken(c);
-  TVarList* v = FindTokenVariable(c);
-  if (v == nullptr) ReportErrorAndAbort(c, T().msgNewVariable, T().capZero);
-  // The name and its place, for a subscript; the message is formatted only when it is shown.
-  char copy[kTokTextSize];
-  const char* name = KeepTokenText(c.tok, copy);
-  const int32_t lineNo = c.lex.lineNo;
-  const int32_t column = c.lex.column;
-  AdvanceToken(c);
-  if (c.tok.tokKind != tkLBrace) return v->values[0];
+namespace {
+
+// The element that a subscript names; the current token is the opening brace. `name` and its
+// place are those of the variable's name, for the message.
+[[gnu::noinline]] Complex ReadElement(ValuesContext& c, const char* name, int32_t lineNo,
+                                      int32_t column) {
   CheckNesting(c);  // subscripts nest
   AdvanceToken(c);
   Complex index = EvalExpression(c);
   int32_t i = 0;
   // The variable may have been redefined or grown by a function in the subscript.
-  v = FindVariable(c, name);
+  TVarList* v = FindVariable(c, name);
   if (v == nullptr || !ToIndex(index, &i) || static_cast<uint32_t>(i) >= ElementCount(*v)) {
     std::string prefix = Format(T().msgPrefix.c_str(), c.sourceName, lineNo, column, name);
     AbortWithText(c, prefix + T().msgValueUndefined, T().capZero);
   }
   AdvanceToken(c);
   return v->values[static_cast<uint32_t>(i)];
+}
+
+// The rest of ReadVariable for a name that is not a cached token: its text is copied before
+// the reader moves on.
+[[gnu::noinline]] Complex ReadUncachedName(ValuesContext& c, const TVarList& v) {
+  char name[kTokTextSize];
+  std::memcpy(name, c.tok.tokText, sizeof name);
+  const int32_t lineNo = c.lex.lineNo;
+  const int32_t column = c.lex.column;
+  AdvanceToken(c);
+  if (c.tok.tokKind != tkLBrace) return v.values[0];
+  return ReadElement(c, name, lineNo, column);
+}
+
+}  // namespace
+
+Complex ReadVariable(ValuesContext& c) {
+  AdvanceToken(c);
+  TVarList* v = FindTokenVariable(c);
+  if (v == nullptr) ReportErrorAndAbort(c, T().msgNewVariable, T().capZero);
+  // The name and its place, for a subscript; the message is formatted only when it is shown.
+  const CachedToken* name = c.tok.origin;
+  if (name == nullptr) return ReadUncachedName(c, *v);
+  const int32_t lineNo = c.lex.lineNo;
+  const int32_t column = c.lex.column;
+  AdvanceToken(c);
+  if (c.tok.tokKind != tkLBrace) return v->values[0];
+  return ReadElement(c, name->Text(), lineNo, column);
 }
 
 }  // namespace zamiro
