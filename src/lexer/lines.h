@@ -96,6 +96,11 @@ struct CachedToken {
   t.origin = &k;
 }
 
+// Makes a cached token the current token, as NextToken leaves it.
+inline void SetTokenFrom(const CachedToken& k, TokenState& t) {
+  CopyCachedToken(k, t);
+}
+
 // The tokens cut from one line, in the order they were first cut. Saved positions refer to
 // them, so they never move; they take room as they come, in chunks of 4, 4, 8, 16, ... tokens,
 // so that a line keeps about what its tokens need, however long it is.

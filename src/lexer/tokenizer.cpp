@@ -596,10 +596,6 @@ void KeepLineTokens(LexerContext& c) {
   if (c.lex.lineLoaded && c.lex.line != nullptr) c.lex.line->tokens.kept = true;
 }
 
-void SetTokenFrom(const CachedToken& k, TokenState& t) {
-  CopyCachedToken(k, t);
-}
-
 void ScanNextToken(LexerContext& c) {
   ReaderCursor in(c);
   c.tok.keyword = kNotLookedUp;

@@ -103,8 +103,6 @@ const CachedToken* PeekToken(const TokenLookups& lookups, const SourceLine& line
 // The tokens of the line being read are kept from now on, as they are once a line is read again:
 // a loop that is about to save its place there will.
 void KeepLineTokens(LexerContext& c);
-// Makes a cached token the current token, as NextToken leaves it.
-void SetTokenFrom(const CachedToken& k, TokenState& t);
 
 // The ASCII character of a full-width number character (lead, trail), or 0 if it is none.
 char MapWideNumberChar(unsigned char lead, unsigned char trail);
