@@ -12,6 +12,7 @@
 
 #include "interp/context.h"
 #include "interp/toplevel.h"
+#include "lexer/errors.h"
 #include "platform/host.h"
 #include "turtle/picture.h"
 

@@ -1,5 +1,6 @@
-// The one record of an interpreter's state. Every routine of the core works on one of these;
-// there is no global interpreter state, so several interpreters can live in one process.
+// The one record of an interpreter's state, built on the state of each layer below it: every
+// routine of the core works on one of these, or on the part of it that its layer knows. There
+// is no global interpreter state, so several interpreters can live in one process.
 #pragma once
 
 #include <atomic>

@@ -63,7 +63,7 @@ struct CachedToken {
   uint16_t reportsBegin = 0;
   uint16_t reportsEnd = 0;
   // The variable that this text named when it was last looked up as one, valid while the
-  // interpreter's variables are as they were then (InterpreterContext::variablesVersion).
+  // interpreter's variables are as they were then (ValuesContext::variablesVersion).
   mutable uint64_t variableVersion = 0;
   mutable TVarList* variable = nullptr;
   mutable const char* nameKey = nullptr;  // the text as a variable's key (InternName)

@@ -23,7 +23,14 @@ void FetchFromQueue(LexerContext& c, std::string* line) {
     auto r = c.inputQueue.WaitForLine(c.lex.lineNo, line);
     if (r == InputQueue::WaitResult::kLine) return;
     if (r == InputQueue::WaitResult::kTerminated) throw ShutdownRequested{};
-    if (c.runPendingTasks != nullptr) c.runPendingTasks(c);
+    if (c.runPendingTasks != nullptr) {
+      c.runPendingTasks(c);
+    } else {
+      // Nothing above the reader runs posted work: it is dropped rather than waited on.
+      InputQueue::Task dropped;
+      while (c.inputQueue.TakeTask(dropped)) {
+      }
+    }
   }
 }
 

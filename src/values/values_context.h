@@ -62,12 +62,15 @@ struct ValuesContext : LexerContext {
   // that calls are nested too deeply.
   uintptr_t stackLimit = 0;
 
-  // What the evaluator asks of the layers above, each set once by the layer that provides it.
+  // What the evaluator asks of the layers above, each set once by the layer that provides it;
+  // without them there are no procedures and the turtle stands at home.
   // The procedure that the current token names, or nullptr; and its call as a function.
-  TProcNode* (*findTokenProc)(ValuesContext& c) = nullptr;
+  TProcNode* (*findTokenProc)(ValuesContext& c) = [](ValuesContext&) -> TProcNode* {
+    return nullptr;
+  };
   Complex (*callFunction)(ValuesContext& c, TProcNode& node) = nullptr;
   // The turtle, read consistently while the window's thread may move it.
-  TurtleReading (*readTurtle)(ValuesContext& c) = nullptr;
+  TurtleReading (*readTurtle)(ValuesContext& c) = [](ValuesContext&) { return TurtleReading{}; };
 };
 
 [[noreturn]] void ReportTooDeep(ValuesContext& c);
