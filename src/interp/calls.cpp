@@ -2,13 +2,17 @@
 // the procedure's stored lines and reads them again until "end", then everything is restored.
 #include "interp/calls.h"
 
+#include <cstdint>
 #include <cstring>
 
+#include "interp/control.h"
 #include "interp/executor.h"
 #include "interp/jumps.h"
+#include "lexer/commands.h"
 #include "lexer/errors.h"
 #include "lexer/reader_position.h"
 #include "lexer/texts.h"
+#include "platform/system.h"
 #include "values/eval.h"
 #include "values/variables.h"
 
@@ -134,25 +138,89 @@ class CallDepth {
   InterpreterContext& c_;
 };
 
-// Inlined into both calls: one frame less for every level of nesting.
+void PassToEnd(InterpreterContext& c);
+
+// op: the value, then on to the end of the body. Inlined into a body's loop, so that a call in
+// the value nests one frame less deep.
+[[gnu::always_inline]] inline void Output(InterpreterContext& c) {
+  NextToken(c);
+  c.outputValue = EvalExpression(c);
+  PassToEnd(c);
+}
+
+// The `if` blocks open in a body's loop, innermost in the lowest bit: for each, whether it is the
+// second block of its `if`. Deeper than 64, an `if` runs as other statements do.
+class OpenIfBlocks {
+ public:
+  bool Empty() const { return depth_ == 0; }
+  bool Full() const { return depth_ == 64; }
+  void Push(bool second) {
+    bits_ = (bits_ << 1) | (second ? 1u : 0u);
+    depth_ += 1;
+  }
+  bool Pop() {
+    const bool second = (bits_ & 1u) != 0;
+    bits_ >>= 1;
+    depth_ -= 1;
+    return second;
+  }
+
+ private:
+  uint64_t bits_ = 0;
+  int depth_ = 0;
+};
+
+// A body's statements. `op`, `if` and the block `if` chooses run in this loop rather than one
+// call deeper, exactly as the executor would run them: a recursion through a function called in
+// an `if` then costs two frames a level (the call's and the expression's), which lets a browser,
+// whose stack is small, hold well over a thousand nested calls. Inlined into both calls.
 [[gnu::always_inline]] inline void RunBody(InterpreterContext& c, TProcNode& node,
                                            bool allowTailJump) {
   StartBody(c, node);
+  OpenIfBlocks open;
   for (;;) {
-    if (TokenIsEnd(c)) return;
-    if (allowTailJump && node.tailCall && CompareNoCase(c.tok.tokText, c.sourceName) == 0) {
-      TailJump(c, node);
-      CheckStop(c);
-      StartBody(c, node);
+    if (open.Empty()) {
+      if (TokenIsEnd(c)) return;
+      if (allowTailJump && node.tailCall && CompareNoCase(c.tok.tokText, c.sourceName) == 0) {
+        TailJump(c, node);
+        CheckStop(c);
+        StartBody(c, node);
+        continue;
+      }
+    } else if (c.tok.tokKind == tkRBracket) {
+      LeaveIfBlock(c, open.Pop());
+      if (TokenIsEnd(c)) return;
       continue;
     }
-    ExecuteStatement(c);
+    const int command = BeginStatement(c);
+    int result = srNormal;
+    if (command == cmdIf && !open.Full()) {
+      NextToken(c);
+      bool second = false;
+      if (EnterIf(c, second)) open.Push(second);
+    } else if (command == cmdOp) {
+      Output(c);
+    } else if (command != kLineEnd) {
+      result = ExecuteCommand(c, command);
+    }
+    if (open.Empty()) continue;
+    if (result != srNormal) {
+      // break or continue outside a loop: each open block passes over its rest, and the body
+      // goes on after the outermost.
+      while (!open.Empty()) {
+        open.Pop();
+        SkipBlock(c);
+      }
+      continue;
+    }
+    if (TokenIsEnd(c)) return;
   }
 }
 
 }  // namespace
 
 int CallProc(InterpreterContext& c, TProcNode& node) {
+  NestingPad pad;
   CheckNesting(c);
   CallDepth depth(c);
   NextToken(c);
@@ -163,6 +231,7 @@ int CallProc(InterpreterContext& c, TProcNode& node) {
 }
 
 Complex CallFunction(InterpreterContext& c, TProcNode& node) {
+  NestingPad pad;
   CheckNesting(c);
   CallDepth depth(c);
   NextToken(c);
@@ -212,9 +281,7 @@ void SkipToEnd(InterpreterContext& c) {
 }
 
 int OpStatement(InterpreterContext& c) {
-  NextToken(c);
-  c.outputValue = EvalExpression(c);
-  PassToEnd(c);
+  Output(c);
   return srNormal;
 }
 

@@ -9,6 +9,7 @@
 #include "interp/jumps.h"
 #include "lexer/errors.h"
 #include "lexer/reader_position.h"
+#include "platform/system.h"
 #include "values/eval.h"
 #include "values/variables.h"
 
@@ -30,6 +31,7 @@ bool Holds(Complex v) {
 enum class BlockEnd { kBracket, kBreak, kContinue, kEnd };
 
 BlockEnd RunBlock(InterpreterContext& c) {
+  NestingPad pad;
   while (c.tok.tokKind != tkRBracket) {
     int r = ExecuteStatement(c);
     if (r == srBreak) return BlockEnd::kBreak;
@@ -196,17 +198,33 @@ void ForStatement(InterpreterContext& c) {
   }
 }
 
-int IfStatement(InterpreterContext& c) {
+bool EnterIf(InterpreterContext& c, bool& second) {
   Complex condition = EvalExpression(c);
   NextToken(c);  // the first block's bracket, on the condition's line
-  bool second = false;
+  second = false;
   if (!Holds(condition)) {
     SkipBlock(c);
     SkipLineEnd(c);
-    if (c.tok.tokKind != tkLBracket) return srNormal;
+    if (c.tok.tokKind != tkLBracket) return false;
     NextToken(c);
     second = true;
   }
+  return true;
+}
+
+void LeaveIfBlock(InterpreterContext& c, bool second) {
+  NextToken(c);
+  if (second) return;
+  SkipLineEnd(c);
+  if (c.tok.tokKind == tkLBracket) {
+    NextToken(c);
+    SkipBlock(c);
+  }
+}
+
+int IfStatement(InterpreterContext& c) {
+  bool second = false;
+  if (!EnterIf(c, second)) return srNormal;
   BlockEnd e = RunBlock(c);
   if (e == BlockEnd::kEnd) return srNormal;
   if (e == BlockEnd::kBreak) {
@@ -217,13 +235,7 @@ int IfStatement(InterpreterContext& c) {
     SkipBlock(c);
     return srContinue;
   }
-  NextToken(c);
-  if (second) return srNormal;
-  SkipLineEnd(c);
-  if (c.tok.tokKind == tkLBracket) {
-    NextToken(c);
-    SkipBlock(c);
-  }
+  LeaveIfBlock(c, second);
   return srNormal;
 }
 

@@ -14,6 +14,7 @@
 #include "lexer/errors.h"
 #include "lexer/texts.h"
 #include "platform/cp932.h"
+#include "platform/system.h"
 #include "turtle/turtle_commands.h"
 #include "values/builtins.h"
 #include "values/eval.h"
@@ -72,16 +73,22 @@ namespace {
 
 }  // namespace
 
-int ExecuteStatement(InterpreterContext& c) {
+int BeginStatement(InterpreterContext& c) {
   if (c.tok.tokKind == tkEol) {
     ReadChar(c);
     NextToken(c);
-    return srNormal;
+    return kLineEnd;
   }
   CheckStop(c);
   if (__builtin_expect(c.pacing.Watching(), false)) StatementPoint(c);
   CheckNesting(c);
-  int command = c.tok.keyword != kNotLookedUp ? c.tok.keyword : LookupCommand(c.tok.tokText);
+  return c.tok.keyword != kNotLookedUp ? c.tok.keyword : LookupCommand(c.tok.tokText);
+}
+
+namespace {
+
+// Inlined into ExecuteStatement: statements nest through it, one frame a level.
+[[gnu::always_inline]] inline int Dispatch(InterpreterContext& c, int command) {
   switch (command) {
     case cmdNone:
       break;
@@ -148,6 +155,19 @@ int ExecuteStatement(InterpreterContext& c) {
     ReportErrorAndAbort(c, T().msgNewProcedure, T().capIgnore);
   }
   ReportErrorAndAbort(c, T().msgNotProcedure, T().capIgnore);
+}
+
+}  // namespace
+
+int ExecuteStatement(InterpreterContext& c) {
+  NestingPad pad;
+  const int command = BeginStatement(c);
+  return command == kLineEnd ? srNormal : Dispatch(c, command);
+}
+
+int ExecuteCommand(InterpreterContext& c, int command) {
+  NestingPad pad;
+  return Dispatch(c, command);
 }
 
 }  // namespace zamiro

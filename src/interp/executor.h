@@ -8,6 +8,13 @@ namespace zamiro {
 // Executes exactly one statement and leaves the current token on the first token after it.
 int ExecuteStatement(InterpreterContext& c);
 
+// ExecuteStatement in two halves, for a procedure body's loop that runs some statements itself.
+// BeginStatement passes a line end (returning kLineEnd), honours a stop request and a step
+// point, and returns the statement's command; ExecuteCommand runs the statement.
+constexpr int kLineEnd = -1;
+int BeginStatement(InterpreterContext& c);
+int ExecuteCommand(InterpreterContext& c, int command);
+
 // Whether the current token is `word` (CompareNoCase); most tokens differ in their first byte.
 inline bool TokenIsWord(const InterpreterContext& c, const char* word) {
   return FoldByte(c.tok.tokText[0]) == FoldByte(word[0]) && CompareNoCase(c.tok.tokText, word) == 0;

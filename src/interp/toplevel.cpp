@@ -59,7 +59,8 @@ void InitStackLimit(InterpreterContext& c) {
   const uintptr_t low = stack.low;
   const size_t size = stack.size;
   c.stackLimit = size > kStackReserve ? low + kStackReserve : 0;
-  size_t calls = size / kStackFactor / kStackPerCall;
+  const int32_t bound = NestedCallBound();
+  const size_t calls = bound > 0 ? static_cast<size_t>(bound) : size / kStackFactor / kStackPerCall;
   c.maxCallDepth =
       size == 0 ? kDefaultMaxCallDepth : static_cast<int32_t>(std::min<size_t>(calls, INT32_MAX));
   UseHugePagesForDeepStack(low, size);

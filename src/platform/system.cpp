@@ -46,6 +46,10 @@ StackRange CurrentThreadStack() {
   return r;
 }
 
+int32_t NestedCallBound() {
+  return 0;
+}
+
 size_t InterpreterStackBytes() {
   // 1 KB for each level of calls: 2^20 calls. Only the part in use takes memory.
   return size_t{1} << 30;

@@ -21,6 +21,27 @@ StackRange CurrentThreadStack();
 // The stack the interpreter's thread is created with; its size sets the bound on nesting.
 size_t InterpreterStackBytes();
 
+// How many procedure calls may nest; 0 where the stack alone bounds them.
+int32_t NestedCallBound();
+
+// Room that a frame of the interpreter's recursion takes on the visible stack where the engine
+// keeps the frames themselves on a stack of its own, which the nesting guard cannot see
+// (WebAssembly in a browser): the visible stack then grows at least as fast as the hidden one,
+// and the guard stops a deep recursion of any kind before the hidden stack runs out. Nothing
+// where the frames are on the visible stack.
+class NestingPad {
+ public:
+#ifdef __EMSCRIPTEN__
+  // The address is given away, so that the whole room is kept however little of it is used.
+  NestingPad() { __asm__ volatile("" : : "r"(bytes_) : "memory"); }
+
+ private:
+  char bytes_[56];
+#else
+  NestingPad() {}
+#endif
+};
+
 // A hint that [low, high) is best backed by huge pages; ignored where there are none.
 void AdviseHugePages(uintptr_t low, uintptr_t high);
 

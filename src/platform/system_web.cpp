@@ -17,16 +17,22 @@ size_t AvailableMemoryBytes() {
 namespace {
 
 // WebAssembly keeps its frames on the engine's own stack, which a program can neither see nor
-// enlarge: a browser's worker holds about a megabyte. Measured in Chromium, the engine's stack
-// ran out at about 400 nested calls, 650 nested blocks and 1,200 nested subscripts, while the
-// thread's own (visible) stack, which the nesting guard watches, grows by as little as 48 bytes
-// for each nested block. So nesting may use only this much of the visible stack: about 100
-// nested calls, 340 nested blocks, 125 nested parentheses or 50 nested subscripts, each well
-// inside what the engine holds. The guard keeps its usual 512 KB in reserve below it.
-constexpr size_t kNestingBytes = size_t{16} << 10;
+// enlarge: Chromium gives a worker about half a megabyte. The nesting guard watches the thread's
+// own (visible) stack instead, where each frame of the interpreter's recursion takes some extra
+// room (NestingPad) so that the visible stack grows at least as fast as the engine's. Measured in
+// Chromium, nesting may then use this much of the visible stack: a recursion through a function,
+// a command, a loop or an `if` reaches 1,000 to 1,900 levels and nested blocks about 2,000, each
+// at about two thirds of the depth that exhausts the engine's stack. The guard keeps its usual
+// 512 KB in reserve below it.
+constexpr size_t kNestingBytes = size_t{360} << 10;
 constexpr size_t kGuardReserve = size_t{512} << 10;
 
 }  // namespace
+
+// Calls are bounded by the guard on the visible stack long before this.
+int32_t NestedCallBound() {
+  return 8192;
+}
 
 size_t InterpreterStackBytes() {
   return size_t{4} << 20;

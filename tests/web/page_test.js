@@ -217,8 +217,12 @@ const tests = {
       t.value = 'TO down :n\nif :n = 0 [op 0]\nop 1 + down :n - 1\nEND\nTO deeper :n\ndeeper :n + 1\nprint 1\nEND';
     });
     await page.click('#editor-ok');
-    await enter(page, 'print down 60');
-    await waitForOutput(page, '60');
+    // A thousand nested calls, the depth learners' recursion may need, inside an `if` and in
+    // parentheses as well.
+    await enter(page, 'print down 1000');
+    await waitForOutput(page, '1000');
+    await enter(page, 'print (down 999) + 2');
+    await waitForOutput(page, '1001');
     await enter(page, 'deeper 1');
     const box = await waitForMessage(page);
     assert.deepStrictEqual(box, {
