@@ -18,8 +18,7 @@ const kRuns = 5;
 const benches = [
   ['loop', 'make "s :s + 1, 1,000,000 times'],
   ['fib', 'fib 24 (150,049 calls)'],
-  // repeat 100 [make "x down 1000] (bench/programs/down100x1000.logo) is left out: 1,000
-  // nested calls are beyond the web build's nesting bound.
+  ['down100x1000', 'repeat 100 [make "x down 1000] (1,000 nested calls)'],
   ['draw_hidden', '200,000 x (fd 1 rt 1), turtle hidden'],
 ];
 
@@ -52,7 +51,7 @@ function splitProgram(text) {
   return { blocks, commands };
 }
 
-// Seconds from Enter on the program's command line to the output of the line after it in the
+// Seconds from Enter on the program's command line to the output of its last statement in the
 // page; the page shows output at display rate, so a run is known to within a frame.
 async function timeInPage(browser, url, name) {
   const { blocks, commands } = splitProgram(fs.readFileSync(path.join(progs, `${name}.logo`), 'utf8'));
@@ -65,15 +64,19 @@ async function timeInPage(browser, url, name) {
     if (blocks.length) {
       const file = path.join(os.tmpdir(), `zamiro-bench-${process.pid}.lgo`);
       fs.writeFileSync(file, blocks.join('\r\n') + '\r\n');
+      // The page reads the file in the background and gives the command memo the focus once
+      // the load is posted: the program's line must not overtake it.
+      await page.evaluate(() => document.activeElement && document.activeElement.blur());
       await (await page.$('#open-file')).uploadFile(file);
+      await page.waitForFunction(() => document.activeElement === document.getElementById('command'),
+                                 { timeout: 30000 });
       fs.unlinkSync(file);
     }
     await page.click('#command');
-    await page.keyboard.type(commands.join(' '));
-    // The program's line, then a line that marks its end (it runs also after a message).
+    // The program's line with a statement after it that marks its end; typed before the clock
+    // starts, so that only Enter and the run are timed.
+    await page.keyboard.type(`${commands.join(' ')} print 424242`);
     const t0 = process.hrtime.bigint();
-    await page.keyboard.press('Enter');
-    await page.keyboard.type('print 424242');
     await page.keyboard.press('Enter');
     await page.waitForFunction(
         () => document.getElementById('output').value.split('\n').includes('424242'),

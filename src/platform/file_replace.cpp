@@ -68,9 +68,15 @@ bool WriteAll(int fd, std::string_view data) {
 }
 
 mode_t NewFileMode() {
+#ifdef __EMSCRIPTEN__
+  // The WebAssembly runtime keeps no umask of its own (its answer would leave a new file
+  // readable by nobody): new files get the usual rw-r--r--.
+  return 0644;
+#else
   mode_t m = ::umask(0);
   ::umask(m);
   return 0666 & ~m;
+#endif
 }
 
 // Makes the rename itself durable; where the folder cannot be synchronised the file still is.
