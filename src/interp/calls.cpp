@@ -220,7 +220,7 @@ class OpenIfBlocks {
 }  // namespace
 
 int CallProc(InterpreterContext& c, TProcNode& node) {
-  NestingPad pad;
+  CallNestingPad pad;
   CheckNesting(c);
   CallDepth depth(c);
   NextToken(c);
@@ -231,7 +231,7 @@ int CallProc(InterpreterContext& c, TProcNode& node) {
 }
 
 Complex CallFunction(InterpreterContext& c, TProcNode& node) {
-  NestingPad pad;
+  CallNestingPad pad;
   CheckNesting(c);
   CallDepth depth(c);
   NextToken(c);

@@ -31,7 +31,7 @@ bool Holds(Complex v) {
 enum class BlockEnd { kBracket, kBreak, kContinue, kEnd };
 
 BlockEnd RunBlock(InterpreterContext& c) {
-  NestingPad pad;
+  NestingPad<> pad;
   while (c.tok.tokKind != tkRBracket) {
     int r = ExecuteStatement(c);
     if (r == srBreak) return BlockEnd::kBreak;

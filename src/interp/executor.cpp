@@ -160,13 +160,13 @@ namespace {
 }  // namespace
 
 int ExecuteStatement(InterpreterContext& c) {
-  NestingPad pad;
+  NestingPad<> pad;
   const int command = BeginStatement(c);
   return command == kLineEnd ? srNormal : Dispatch(c, command);
 }
 
 int ExecuteCommand(InterpreterContext& c, int command) {
-  NestingPad pad;
+  NestingPad<> pad;
   return Dispatch(c, command);
 }
 

@@ -29,19 +29,25 @@ int32_t NestedCallBound();
 // (WebAssembly in a browser): the visible stack then grows at least as fast as the hidden one,
 // and the guard stops a deep recursion of any kind before the hidden stack runs out. Nothing
 // where the frames are on the visible stack.
+// The room is sized by measurement: Bytes for a statement's, a block's or a primary's frame, more
+// for a call's.
+template <size_t Bytes = 56>
 class NestingPad {
  public:
 #ifdef __EMSCRIPTEN__
   // The address is given away, so that the whole room is kept however little of it is used.
-  NestingPad() { __asm__ volatile("" : : "r"(bytes_) : "memory"); }
+  NestingPad() {
+    __asm__ volatile("" : : "r"(bytes_) : "memory");
+  }
 
  private:
-  char bytes_[56];
+  char bytes_[Bytes];
 #else
   NestingPad() {}
 #endif
 };
-
+// A call's frame and the caller's state it keeps.
+using CallNestingPad = NestingPad<80>;
 // A hint that [low, high) is best backed by huge pages; ignored where there are none.
 void AdviseHugePages(uintptr_t low, uintptr_t high);
 

@@ -203,7 +203,7 @@ Complex EvalExpression(ValuesContext& c) {
 }
 
 Complex EvalPrimary(ValuesContext& c) {
-  NestingPad pad;
+  NestingPad<> pad;
   CheckNesting(c);
   if (c.tok.tokKind == tkEol) {
     ReadChar(c);
