@@ -104,13 +104,26 @@ async function timeInPage(browser, url, name) {
   });
   const rows = [];
   try {
-    for (const [name, title] of benches) {
+    // The empty program: the page's round trip from Enter to shown output (up to a frame or two
+    // at display rate) and zamiro-run's start-up, which the last column leaves out.
+    const time = async (name) => {
       const prog = path.join(progs, `${name}.logo`);
-      const native = timeCommand(path.join(root, 'build/zamiro-run'), [prog]);
-      const node = timeCommand(process.execPath, [path.join(root, 'build-web/zamiro-run.js'), prog]);
-      const chromium = await timeInPage(browser, url, name);
-      rows.push(`| ${title} | ${chromium.toFixed(3)} s | ${node.toFixed(3)} s | ` +
-                `${native.toFixed(3)} s | ${(chromium / native).toFixed(2)}x |`);
+      return {
+        native: timeCommand(path.join(root, 'build/zamiro-run'), [prog]),
+        node: timeCommand(process.execPath, [path.join(root, 'build-web/zamiro-run.js'), prog]),
+        chromium: await timeInPage(browser, url, name),
+      };
+    };
+    const empty = await time('empty');
+    rows.push(`| empty program (round trip, start-up) | ${empty.chromium.toFixed(3)} s | ` +
+              `${empty.node.toFixed(3)} s | ${empty.native.toFixed(3)} s | ` +
+              `${(empty.chromium / empty.native).toFixed(2)}x | |`);
+    for (const [name, title] of benches) {
+      const t = await time(name);
+      const run = Math.max(t.chromium - empty.chromium, 0) / Math.max(t.native - empty.native, 1e-3);
+      rows.push(`| ${title} | ${t.chromium.toFixed(3)} s | ${t.node.toFixed(3)} s | ` +
+                `${t.native.toFixed(3)} s | ${(t.chromium / t.native).toFixed(2)}x | ` +
+                `${run.toFixed(2)}x |`);
       console.log(`web ${name} done`);
     }
   } finally {
@@ -119,8 +132,9 @@ async function timeInPage(browser, url, name) {
     fs.rmSync(userDataDir, { recursive: true, force: true });
   }
   fs.writeFileSync(outFile, [
-    '| work (web) | page in Chromium | zamiro-run.js in Node.js | zamiro-run | page / zamiro-run |',
-    '|---|---|---|---|---|',
+    '| work (web) | page in Chromium | zamiro-run.js in Node.js | zamiro-run | page / zamiro-run |' +
+        ' the run alone: page / zamiro-run |',
+    '|---|---|---|---|---|---|',
     ...rows, ''].join('\n'));
 })().catch((e) => {
   console.error(e);
