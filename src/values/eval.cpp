@@ -115,23 +115,10 @@ Complex Compare(int32_t op, Complex left, Complex right) {
 
 // The operators waiting for their right operand: at most one of each level, as
 // sum (= sum) with sum = term {+ term} and term = operand {* operand}.
-// Its values are filled only when an operator waits, so nothing is set up for the many
-// expressions of a single operand.
 struct Pending {
-  struct Kept {
-    double re, im;
-  };
-  Kept term, sum, compared;
-  int8_t termOp, sumOp, compareOp;  // token kinds; 0: none waiting
+  Complex term, sum, compared;
+  int8_t termOp = 0, sumOp = 0, compareOp = 0;  // token kinds; 0: none waiting
 };
-
-Pending::Kept Keep(Complex v) {
-  return {v.re, v.im};
-}
-
-Complex Taken(Pending::Kept k) {
-  return {k.re, k.im};
-}
 
 }  // namespace
 
@@ -150,9 +137,8 @@ constexpr int kInlineParens = 0;
 // frames of their own, so that deep recursion fits even a browser's stack.
 Complex EvalExpression(ValuesContext& c) {
   // The pending operators of each open level, kept in memory rather than in the frame.
-  Pending levels[kInlineParens + 1] = {};
+  Pending levels[kInlineParens + 1];
   Pending* p = levels;
-  p->termOp = p->sumOp = p->compareOp = 0;
   for (;;) {
     if (c.tok.tokKind == tkLParen && p < levels + kInlineParens) {
       CheckNesting(c);
@@ -164,31 +150,31 @@ Complex EvalExpression(ValuesContext& c) {
     Complex v = Operand(c);
     for (;;) {  // v is a whole operand of the level p holds
       if (p->termOp != 0) {
-        v = ApplyTerm(c, p->termOp, Taken(p->term), v);
+        v = ApplyTerm(c, p->termOp, p->term, v);
         p->termOp = 0;
       }
       const int32_t op = c.tok.tokKind;
       if (IsTermOperator(op)) {
-        p->term = Keep(v);
+        p->term = v;
         p->termOp = static_cast<int8_t>(op);
         NextToken(c);
         break;
       }
       if (p->sumOp != 0) {
-        v = ApplySum(p->sumOp, Taken(p->sum), v);
+        v = ApplySum(p->sumOp, p->sum, v);
         p->sumOp = 0;
       }
       if (IsSumOperator(op)) {
-        p->sum = Keep(v);
+        p->sum = v;
         p->sumOp = static_cast<int8_t>(op);
         NextToken(c);
         break;
       }
       if (p->compareOp != 0) {
-        v = Compare(p->compareOp, Taken(p->compared), v);
+        v = Compare(p->compareOp, p->compared, v);
         p->compareOp = 0;
       } else if (IsComparison(op)) {
-        p->compared = Keep(v);
+        p->compared = v;
         p->compareOp = static_cast<int8_t>(op);
         NextToken(c);
         break;
