@@ -31,6 +31,7 @@ std::string Format(const char* fmt, ...) {
 }
 
 void AbortWithText(LexerContext& c, const std::string& text, const std::string& caption) {
+  ClearStackGuardsAbove();
   if (!c.errorShown) {
     if (c.curSource != nullptr && std::strcmp(c.sourceName, kTopLevelName) != 0) {
       // Inside a procedure: the message names its line and column, and the user may go there.
@@ -59,16 +60,21 @@ void StopStatement(LexerContext&) {
 
 #ifdef __SANITIZE_ADDRESS__
 void ClearStackGuardsAbove() {
+  thread_local uintptr_t low = 0;
   thread_local uintptr_t top = 0;
   if (top == 0) {
     const StackRange stack = CurrentThreadStack();
     if (stack.size == 0) return;
+    low = stack.low;
     top = stack.low + stack.size;
   }
   // Everything from here up: the frames to be left and those still in use, as the sanitizer
-  // itself does for a small stack.
-  auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  if (here < top) __asan_unpoison_memory_region(reinterpret_cast<void*>(here), top - here);
+  // itself does for a small stack; and a stretch below, where nothing lives any more but the
+  // message about to be shown will put its frames.
+  const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  const uintptr_t below = size_t{1} << 20;
+  const uintptr_t from = here > low + below ? here - below : low;
+  if (from < top) __asan_unpoison_memory_region(reinterpret_cast<void*>(from), top - from);
 }
 #endif
 

@@ -9,7 +9,8 @@ namespace zamiro {
 
 // AddressSanitizer clears the guards of the frames an exception leaves only while the stack in
 // use is small; from deep recursion the sanitizer build clears them itself, as each of the two
-// exceptions below is made, or it would later report their stale guards as overflows.
+// exceptions below is made and before an error is shown, or it would later report their stale
+// guards as overflows.
 #ifdef __SANITIZE_ADDRESS__
 void ClearStackGuardsAbove();
 #else
