@@ -140,80 +140,176 @@ class CallDepth {
 
 void PassToEnd(InterpreterContext& c);
 
-// op: the value, then on to the end of the body. Inlined into a body's loop, so that a call in
-// the value nests one frame less deep.
-[[gnu::always_inline]] inline void Output(InterpreterContext& c) {
-  NextToken(c);
-  c.outputValue = EvalExpression(c);
-  PassToEnd(c);
-}
-
 // The `if` blocks open in a body's loop, innermost in the lowest bit: for each, whether it is the
-// second block of its `if`. Deeper than 64, an `if` runs as other statements do.
+// second block of its `if`; a 1 above them marks how many there are. Deeper than 63, an `if`
+// runs as other statements do.
 class OpenIfBlocks {
  public:
-  bool Empty() const { return depth_ == 0; }
-  bool Full() const { return depth_ == 64; }
-  void Push(bool second) {
-    bits_ = (bits_ << 1) | (second ? 1u : 0u);
-    depth_ += 1;
-  }
+  OpenIfBlocks() = default;
+  explicit OpenIfBlocks(uint64_t bits) : bits_(bits) {}
+  uint64_t Bits() const { return bits_; }
+  bool Empty() const { return bits_ == 1; }
+  bool Full() const { return (bits_ >> 63) != 0; }
+  void Push(bool second) { bits_ = (bits_ << 1) | (second ? 1u : 0u); }
   bool Pop() {
     const bool second = (bits_ & 1u) != 0;
     bits_ >>= 1;
-    depth_ -= 1;
     return second;
   }
 
  private:
-  uint64_t bits_ = 0;
-  int depth_ = 0;
+  uint64_t bits_ = 1;
 };
 
+// The calls that bodies wait on in one RunBody's loop: those above where the loop began. Should
+// an error end the loop, they are given up with it.
+class WaitingCalls {
+ public:
+  explicit WaitingCalls(InterpreterContext& c) : c_(c), base_(c.waitingCalls.size()) {}
+  ~WaitingCalls() {
+    while (c_.waitingCalls.size() > base_) {
+      c_.waitingCalls.pop_back();
+      c_.callDepth -= 1;
+    }
+  }
+  WaitingCalls(const WaitingCalls&) = delete;
+  WaitingCalls& operator=(const WaitingCalls&) = delete;
+  bool Any() const { return c_.waitingCalls.size() > base_; }
+
+ private:
+  InterpreterContext& c_;
+  const size_t base_;
+};
+
+// The body that RunBody's loop runs now.
+struct RunningBody {
+  TProcNode* node;
+  OpenIfBlocks open;
+};
+
+// A call of `callee`, named by the current token, from the op of `body`: the body waits, and the
+// callee's body runs next in the same loop. Everything else is as in CallFunction.
+[[gnu::noinline]] void EnterCall(InterpreterContext& c, TProcNode& callee, RunningBody& body,
+                                 const SuspendedExpression& value) {
+  {
+    const CallDepth arguments(c);  // counts the call while its arguments are read
+    NextToken(c);
+    std::unique_ptr<TVarList> locals = BindArguments(c, callee);
+    WaitingCall& w = c.waitingCalls.emplace_back(body.node, body.open.Bits(), value, c);
+    w.locals = SwapLocalVars(c, std::move(locals));
+  }
+  c.callDepth += 1;  // now counted by the waiting call
+  c.sourceName = callee.name;
+  body = RunningBody{&callee, OpenIfBlocks()};
+  StartBody(c, callee);
+}
+
+// The end of a body that a waiting call ran: its caller's state comes back, and the caller's op
+// goes on with the value.
+[[gnu::noinline]] SuspendedExpression LeaveCall(InterpreterContext& c, RunningBody& body) {
+  WaitingCall& w = c.waitingCalls.back();
+  body = RunningBody{w.caller, OpenIfBlocks(w.openIfs)};
+  const SuspendedExpression value = w.value;
+  c.sourceName = w.caller->name;
+  w.position.RestoreTo(c);
+  std::unique_ptr<TVarList> own = SwapLocalVars(c, std::move(w.locals));
+  c.waitingCalls.pop_back();
+  c.callDepth -= 1;
+  ReleaseVarList(c, std::move(own));
+  return value;
+}
+
+// op in a body's loop: the value, then on to the end of the body. A function called in the value
+// runs in the loop: true when its body starts.
+[[gnu::noinline]] bool OutputInLoop(InterpreterContext& c, RunningBody& body) {
+  NextToken(c);
+  SuspendedExpression value;
+  TProcNode* callee = nullptr;
+  const Complex v = BeginExpression(c, value, callee);
+  if (callee != nullptr) {
+    EnterCall(c, *callee, body, value);
+    return true;
+  }
+  c.outputValue = v;
+  PassToEnd(c);
+  return false;
+}
+
+// At the end of a body: the op waiting for its value goes on, which ends its body too, and so on
+// down the waiting calls. True when such an op calls a function again, whose body then runs in
+// the loop; false when no call of the loop waits any more.
+[[gnu::noinline]] bool ReturnToWaiting(InterpreterContext& c, const WaitingCalls& waiting,
+                                       RunningBody& body) {
+  while (waiting.Any()) {
+    SuspendedExpression value = LeaveCall(c, body);
+    TProcNode* callee = nullptr;
+    const Complex v = ResumeExpression(c, value, c.outputValue, callee);
+    if (callee != nullptr) {
+      EnterCall(c, *callee, body, value);
+      return true;
+    }
+    c.outputValue = v;
+    PassToEnd(c);
+  }
+  return false;
+}
+
 // A body's statements. `op`, `if` and the block `if` chooses run in this loop rather than one
-// call deeper, exactly as the executor would run them: a recursion through a function called in
-// an `if` then costs two frames a level (the call's and the expression's), which lets a browser,
-// whose stack is small, hold well over a thousand nested calls. Inlined into both calls.
+// call deeper, exactly as the executor would run them, and so do the functions that an op's value
+// calls: a recursion through a function's value then nests no frames at all, and one through a
+// function called elsewhere (say in an `if`) two a level. A browser, whose stack is small, can
+// so hold thousands of nested calls. Inlined into both calls.
 [[gnu::always_inline]] inline void RunBody(InterpreterContext& c, TProcNode& node,
                                            bool allowTailJump) {
   StartBody(c, node);
-  OpenIfBlocks open;
+  WaitingCalls waiting(c);
+  RunningBody body{&node, OpenIfBlocks()};
   for (;;) {
-    if (open.Empty()) {
-      if (TokenIsEnd(c)) return;
-      if (allowTailJump && node.tailCall && CompareNoCase(c.tok.tokText, c.sourceName) == 0) {
+    if (body.open.Empty()) {
+      if (TokenIsEnd(c)) {
+        if (ReturnToWaiting(c, waiting, body)) continue;
+        return;
+      }
+      if (allowTailJump && node.tailCall && !waiting.Any() &&
+          CompareNoCase(c.tok.tokText, c.sourceName) == 0) {
         TailJump(c, node);
         CheckStop(c);
         StartBody(c, node);
         continue;
       }
     } else if (c.tok.tokKind == tkRBracket) {
-      LeaveIfBlock(c, open.Pop());
-      if (TokenIsEnd(c)) return;
+      LeaveIfBlock(c, body.open.Pop());
+      if (TokenIsEnd(c)) {
+        if (ReturnToWaiting(c, waiting, body)) continue;
+        return;
+      }
       continue;
     }
     const int command = BeginStatement(c);
     int result = srNormal;
-    if (command == cmdIf && !open.Full()) {
+    if (command == cmdIf && !body.open.Full()) {
       NextToken(c);
       bool second = false;
-      if (EnterIf(c, second)) open.Push(second);
+      if (EnterIf(c, second)) body.open.Push(second);
     } else if (command == cmdOp) {
-      Output(c);
+      if (OutputInLoop(c, body)) continue;
     } else if (command != kLineEnd) {
       result = ExecuteCommand(c, command);
     }
-    if (open.Empty()) continue;
+    if (body.open.Empty()) continue;
     if (result != srNormal) {
       // break or continue outside a loop: each open block passes over its rest, and the body
       // goes on after the outermost.
-      while (!open.Empty()) {
-        open.Pop();
+      while (!body.open.Empty()) {
+        body.open.Pop();
         SkipBlock(c);
       }
       continue;
     }
-    if (TokenIsEnd(c)) return;
+    if (TokenIsEnd(c)) {
+      if (ReturnToWaiting(c, waiting, body)) continue;
+      return;
+    }
   }
 }
 
@@ -280,8 +376,11 @@ void SkipToEnd(InterpreterContext& c) {
   PassToEnd(c);
 }
 
+// op run by the executor (inside a loop's block, say): the value, then on to the end of the body.
 int OpStatement(InterpreterContext& c) {
-  Output(c);
+  NextToken(c);
+  c.outputValue = EvalExpression(c);
+  PassToEnd(c);
   return srNormal;
 }
 

@@ -6,11 +6,15 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "interp/block_stack.h"
+#include "lexer/reader_position.h"
 #include "turtle/turtle_context.h"
+#include "values/eval.h"
 
 namespace zamiro {
 
@@ -44,6 +48,20 @@ struct TProcNode {
   uint64_t bodyStartEpoch = 0;
 };
 
+// A body whose op waits for the value of a function it calls: the function's body runs in the
+// same loop of the interpreter instead of one call deeper (see RunBody).
+struct WaitingCall {
+  WaitingCall(TProcNode* body, uint64_t open, const SuspendedExpression& op,
+              const LexerContext& reader)
+      : caller(body), openIfs(open), value(op), position(reader) {}
+
+  TProcNode* caller;                 // the body that goes on once the value is there
+  uint64_t openIfs;                  // its open `if` blocks
+  SuspendedExpression value;         // its op's value, stopped at the call
+  std::unique_ptr<TVarList> locals;  // its variables while the function has its own
+  CompactPosition position;          // where it goes on: after the call's arguments
+};
+
 enum StatementResult { srNormal = 0, srBreak = 1, srContinue = 2 };
 
 // The interpreter's whole state: each layer's (reader, variables, turtle) and the procedures,
@@ -67,6 +85,7 @@ struct InterpreterContext : TurtleContext {
   // its value at the last save to know whether there is unsaved work.
   std::atomic<uint64_t> procChanges{0};
 
+  BlockStack<WaitingCall> waitingCalls;         // innermost last
   int32_t callDepth = 0;                        // procedure and function calls in progress
   int32_t maxCallDepth = kDefaultMaxCallDepth;  // the bound on callDepth, from the stack's size
 };

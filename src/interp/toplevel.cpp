@@ -76,6 +76,7 @@ namespace {
 void Recover(InterpreterContext& c) {
   c.errorShown = false;
   c.stopRequested = false;
+  c.pendingTop = 0;  // the operators of expressions the error abandoned
   c.curSource = nullptr;
   c.lex = c.topLevelSnapshot;
   SwapLocalVars(c, nullptr);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <new>
 
 #if defined(__linux__) && defined(__GLIBC__)
 #include <pthread.h>
@@ -53,6 +54,26 @@ int32_t NestedCallBound() {
 size_t InterpreterStackBytes() {
   // 1 KB for each level of calls: 2^20 calls. Only the part in use takes memory.
   return size_t{1} << 30;
+}
+
+namespace {
+constexpr size_t kHugePage = size_t{2} << 20;
+}  // namespace
+
+void* AllocateLargeBlock(size_t bytes) {
+  if (bytes < kHugePage) return ::operator new(bytes);
+  void* block = ::operator new (bytes, std::align_val_t{kHugePage});
+  const auto low = reinterpret_cast<uintptr_t>(block);
+  AdviseHugePages(low, low + bytes);
+  return block;
+}
+
+void ReleaseLargeBlock(void* block, size_t bytes) {
+  if (bytes < kHugePage) {
+    ::operator delete(block);
+  } else {
+    ::operator delete (block, std::align_val_t{kHugePage});
+  }
 }
 
 void AdviseHugePages(uintptr_t low, uintptr_t high) {

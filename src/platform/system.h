@@ -48,6 +48,11 @@ class NestingPad {
 };
 // A call's frame and the caller's state it keeps.
 using CallNestingPad = NestingPad<80>;
+// Memory for a block of the interpreter's own stacks, which a deep recursion fills: large ones
+// are backed by huge pages where the system has them, so that filling them takes few page
+// faults. Throws std::bad_alloc; released with the same size.
+void* AllocateLargeBlock(size_t bytes);
+void ReleaseLargeBlock(void* block, size_t bytes);
 // A hint that [low, high) is best backed by huge pages; ignored where there are none.
 void AdviseHugePages(uintptr_t low, uintptr_t high);
 

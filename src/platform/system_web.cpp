@@ -3,6 +3,8 @@
 #include <emscripten/stack.h>
 #include <unistd.h>
 
+#include <new>
+
 #include "platform/system.h"
 
 namespace zamiro {
@@ -51,5 +53,13 @@ StackRange CurrentThreadStack() {
 }
 
 void AdviseHugePages(uintptr_t, uintptr_t) {}
+
+void* AllocateLargeBlock(size_t bytes) {
+  return ::operator new(bytes);
+}
+
+void ReleaseLargeBlock(void* block, size_t) {
+  ::operator delete(block);
+}
 
 }  // namespace zamiro

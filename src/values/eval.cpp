@@ -1,6 +1,8 @@
-// The expression evaluator over the current token, evaluating as it reads. Sums, terms and the
-// commonest primaries are all read by EvalExpression itself: a nested call, parenthesis or
-// subscript then costs the interpreter thread's stack one small frame of EvalExpression.
+// The expression evaluator over the current token, evaluating as it reads. Sums, terms,
+// parentheses and the commonest primaries are all read by one loop, whose waiting operators are
+// kept in the context: a nested call or subscript then costs the interpreter thread's stack one
+// small frame, and parentheses none. The loop can also stop at a call of a procedure and go on
+// with its value later, so that the interpreter runs such calls without nesting at all.
 #include "values/eval.h"
 
 #include <climits>
@@ -33,29 +35,25 @@ Complex Remainder(ValuesContext& c, Complex a, Complex b) {
   return {static_cast<double>(m % n), 0.0};
 }
 
-// A name in an expression: a built-in function, else a procedure called as a function.
-[[gnu::always_inline]] inline Complex NameValue(ValuesContext& c) {
+// A name in an expression: a built-in function, else a procedure called as a function. Where
+// `call` is given, a procedure is not called: it is named there, for the caller to call.
+[[gnu::always_inline]] inline Complex NameValue(ValuesContext& c, TProcNode** call = nullptr) {
   CheckNesting(c);
   int function = TokenFunction(c);
   if (function >= 0) return CallBuiltinFunction(c, function);
-  if (TProcNode* node = c.findTokenProc(c)) return c.callFunction(c, *node);
+  if (TProcNode* node = c.findTokenProc(c)) {
+    if (call != nullptr) {
+      *call = node;
+      return Complex{};
+    }
+    return c.callFunction(c, *node);
+  }
   ReportErrorAndAbort(c, T().msgNewFunction, T().capZero);
 }
 
-// A parenthesised expression; Operand takes it without a frame of EvalPrimary's, so that a
-// call nested in parentheses costs the stack less.
-[[gnu::always_inline]] inline Complex Parenthesized(ValuesContext& c) {
-  CheckNesting(c);
-  NextToken(c);
-  Complex v = EvalExpression(c);
-  if (c.tok.tokKind != tkRParen) ReportErrorAndAbort(c, T().msgNoRParen, T().capIgnore);
-  NextToken(c);
-  return v;
-}
-
 // A primary, the commonest kinds without going through EvalPrimary: a call of a function then
-// costs the stack no frame of EvalPrimary's.
-[[gnu::always_inline]] inline Complex Operand(ValuesContext& c) {
+// costs the stack no frame of EvalPrimary's. Parentheses are the evaluator's own.
+[[gnu::always_inline]] inline Complex Operand(ValuesContext& c, TProcNode** call) {
   int32_t kind = c.tok.tokKind;
   if (kind == tkInteger || kind == tkReal) {
     Complex v{c.tok.tokValue, 0.0};
@@ -63,8 +61,7 @@ Complex Remainder(ValuesContext& c, Complex a, Complex b) {
     return v;
   }
   if (kind == tkColon) return ReadVariable(c);
-  if (kind == tkName) return NameValue(c);
-  if (kind == tkLParen) return Parenthesized(c);
+  if (kind == tkName) return NameValue(c, call);
   return EvalPrimary(c);
 }
 
@@ -113,79 +110,167 @@ Complex Compare(int32_t op, Complex left, Complex right) {
   }
 }
 
-// The operators waiting for their right operand: at most one of each level, as
-// sum (= sum) with sum = term {+ term} and term = operand {* operand}.
-struct Pending {
-  Complex term, sum, compared;
-  int8_t termOp = 0, sumOp = 0, compareOp = 0;  // token kinds; 0: none waiting
+// The operators waiting for their right operands, innermost last, lie on c.pending: within a
+// parenthesis (or the whole expression) at most a comparison, a sum and a term, in that order,
+// as sum (= sum) with sum = term {+ term} and term = operand {* operand}. An open parenthesis is
+// kept as tkLParen. Kept there rather than in the evaluator's frame, they cost a deep recursion
+// only what is waiting, and parentheses nest no frames.
+enum OperatorKind : int32_t { kNoOperator, kOpenParen, kComparison, kSum, kTerm };
+
+class WaitingOperators {
+ public:
+  // The operator on top is kept here, the others on c.pending: most expressions have at most one
+  // waiting at a time.
+  WaitingOperators(ValuesContext& c, const SuspendedExpression& s)
+      : c_(c),
+        base_(s.base),
+        below_(s.top),
+        op_(s.waiting.op),
+        kind_(s.waiting.kind),
+        left_(s.waiting.left) {
+    c_.pendingTop = below_;
+  }
+  // The operator on top, or 0 when this expression has none.
+  int32_t Waiting() const { return op_; }
+  int32_t Kind() const { return kind_; }
+  Complex Left() const { return left_; }
+  bool Empty() const { return kind_ == kNoOperator; }
+  void Push(Complex left, int32_t op, int32_t kind) {
+    if (kind_ != kNoOperator) Spill();
+    op_ = op;
+    kind_ = kind;
+    left_ = left;
+  }
+  void Pop() {
+    if (below_ == base_) {
+      kind_ = kNoOperator;
+      return;
+    }
+    Load();
+    c_.pendingTop = below_;
+  }
+  // Where the expression's operators wait while it is stopped.
+  void Keep(SuspendedExpression& s) const {
+    s.top = below_;
+    s.waiting = PendingOperator{left_, op_, kind_};
+  }
+
+ private:
+  void Spill() {
+    if (below_ == c_.pending.size()) {
+      c_.pending.push_back({left_, op_, kind_});
+    } else {
+      c_.pending[below_] = {left_, op_, kind_};
+    }
+    c_.pendingTop = ++below_;
+  }
+  void Load() {
+    below_ -= 1;
+    const PendingOperator& p = c_.pending[below_];
+    op_ = p.op;
+    kind_ = p.kind;
+    left_ = p.left;
+  }
+
+  ValuesContext& c_;
+  const uint32_t base_;
+  uint32_t below_;  // c.pending holds the operators under the top one from base_ up to here
+  int32_t op_;
+  int32_t kind_;
+  Complex left_;
 };
 
-}  // namespace
-
-// Parentheses opened in one expression that EvalExpression keeps itself; deeper ones nest a call.
-// Only a browser, whose call stack holds few frames, needs them: elsewhere the room they take in
-// every frame of the evaluator costs more memory in a deep recursion than the frames they save.
-#ifdef __EMSCRIPTEN__
-constexpr int kInlineParens = 2;
-#else
-constexpr int kInlineParens = 0;
-#endif
-
 // Operands are read in one place, in the order of the grammar, and each operator is applied as
-// soon as its right side is complete, as recursive descent would; the first parentheses are
-// kept here too. The function stays small and calls nested in parentheses cost the stack no
-// frames of their own, so that deep recursion fits even a browser's stack.
-Complex EvalExpression(ValuesContext& c) {
-  // The pending operators of each open level, kept in memory rather than in the frame.
-  Pending levels[kInlineParens + 1];
-  Pending* p = levels;
+// soon as its right side is complete, as recursive descent would. With kStopsAtCalls, a call of a
+// procedure as an operand stops the evaluation (see BeginExpression); `v` is then the call's
+// value when `resumed`.
+template <bool kStopsAtCalls>
+[[gnu::always_inline]] inline Complex Evaluate(ValuesContext& c, SuspendedExpression& s, Complex v,
+                                               bool resumed, TProcNode** call) {
+  WaitingOperators w(c, s);
   for (;;) {
-    if (c.tok.tokKind == tkLParen && p < levels + kInlineParens) {
-      CheckNesting(c);
+    if (resumed) {
+      resumed = false;
+    } else if (c.tok.tokKind == tkLParen) {
       NextToken(c);
-      ++p;
-      p->termOp = p->sumOp = p->compareOp = 0;
+      w.Push(Complex{}, tkLParen, kOpenParen);
       continue;
+    } else {
+      v = Operand(c, kStopsAtCalls ? call : nullptr);
+      if (kStopsAtCalls && *call != nullptr) {
+        w.Keep(s);
+        return Complex{};
+      }
     }
-    Complex v = Operand(c);
-    for (;;) {  // v is a whole operand of the level p holds
-      if (p->termOp != 0) {
-        v = ApplyTerm(c, p->termOp, p->term, v);
-        p->termOp = 0;
+    for (;;) {  // v is a whole operand of the innermost open parenthesis
+      if (w.Kind() == kTerm) {
+        v = ApplyTerm(c, w.Waiting(), w.Left(), v);
+        w.Pop();
       }
       const int32_t op = c.tok.tokKind;
       if (IsTermOperator(op)) {
-        p->term = v;
-        p->termOp = static_cast<int8_t>(op);
+        w.Push(v, op, kTerm);
         NextToken(c);
         break;
       }
-      if (p->sumOp != 0) {
-        v = ApplySum(p->sumOp, p->sum, v);
-        p->sumOp = 0;
+      if (w.Kind() == kSum) {
+        v = ApplySum(w.Waiting(), w.Left(), v);
+        w.Pop();
       }
       if (IsSumOperator(op)) {
-        p->sum = v;
-        p->sumOp = static_cast<int8_t>(op);
+        w.Push(v, op, kSum);
         NextToken(c);
         break;
       }
-      if (p->compareOp != 0) {
-        v = Compare(p->compareOp, p->compared, v);
-        p->compareOp = 0;
+      if (w.Kind() == kComparison) {
+        v = Compare(w.Waiting(), w.Left(), v);
+        w.Pop();
       } else if (IsComparison(op)) {
-        p->compared = v;
-        p->compareOp = static_cast<int8_t>(op);
+        w.Push(v, op, kComparison);
         NextToken(c);
         break;
       }
       // A whole expression: the result, or the operand a closing parenthesis completes.
-      if (p == levels) return v;
-      if (c.tok.tokKind != tkRParen) ReportErrorAndAbort(c, T().msgNoRParen, T().capIgnore);
+      if (w.Empty()) return v;
+      if (op != tkRParen) ReportErrorAndAbort(c, T().msgNoRParen, T().capIgnore);
       NextToken(c);
-      --p;
+      w.Pop();
     }
   }
+}
+
+SuspendedExpression Fresh(const ValuesContext& c) {
+  return {c.pendingTop, c.pendingTop, PendingOperator{}};
+}
+
+}  // namespace
+
+Complex EvalExpression(ValuesContext& c) {
+  // In a browser the guard on nesting watches the stack that the program sees, which must grow
+  // with each level at least as fast as the engine's own.
+  NestingPad<160> pad;
+  SuspendedExpression s = Fresh(c);
+  return Evaluate<false>(c, s, Complex{}, false, nullptr);
+}
+
+namespace {
+
+[[gnu::noinline]] Complex EvaluateToCall(ValuesContext& c, SuspendedExpression& s, Complex value,
+                                         bool resumed, TProcNode*& call) {
+  call = nullptr;
+  return Evaluate<true>(c, s, value, resumed, &call);
+}
+
+}  // namespace
+
+Complex BeginExpression(ValuesContext& c, SuspendedExpression& s, TProcNode*& call) {
+  s = Fresh(c);
+  return EvaluateToCall(c, s, Complex{}, false, call);
+}
+
+Complex ResumeExpression(ValuesContext& c, SuspendedExpression& s, Complex value,
+                         TProcNode*& call) {
+  return EvaluateToCall(c, s, value, true, call);
 }
 
 Complex EvalPrimary(ValuesContext& c) {
@@ -202,8 +287,13 @@ Complex EvalPrimary(ValuesContext& c) {
       NextToken(c);
       return v;
     }
-    case tkLParen:
-      return Parenthesized(c);
+    case tkLParen: {
+      NextToken(c);
+      Complex v = EvalExpression(c);
+      if (c.tok.tokKind != tkRParen) ReportErrorAndAbort(c, T().msgNoRParen, T().capIgnore);
+      NextToken(c);
+      return v;
+    }
     case tkPlus:
       NextToken(c);
       return EvalPrimary(c);

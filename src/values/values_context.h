@@ -41,6 +41,14 @@ struct TurtleReading {
   int32_t penWidth = 1;
 };
 
+// An operator of an expression waiting for its right operand, with its left one; an open
+// parenthesis is kept as tkLParen.
+struct PendingOperator {
+  Complex left;
+  int32_t op = 0;
+  int32_t kind = 0;  // the evaluator's kind of operator (its precedence); 0: none
+};
+
 struct ValuesContext : LexerContext {
   ValuesContext(Host& h, InputQueue& q);
 
@@ -52,6 +60,12 @@ struct ValuesContext : LexerContext {
   // localVars is replaced. Never 0, which marks a lookup never made.
   uint64_t variablesVersion = 1;
   std::vector<std::unique_ptr<TVarList>> spareRecords;  // released, for NewLocalRecord
+
+  // The evaluator's operators waiting for their right operands, of every expression in
+  // progress, innermost last; the first pendingTop are in use. Expressions abandoned by an
+  // error leave theirs behind, to be reused by the next statement.
+  std::vector<PendingOperator> pending;
+  uint32_t pendingTop = 0;
   std::unique_ptr<TGlobalVarList> globalVars;
 
   // The generator of rand and random.

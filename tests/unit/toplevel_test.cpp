@@ -47,6 +47,22 @@ TEST(TopLevel, RecoveryResetsTheSourceAndTheLocals) {
   EXPECT_EQ(s.c.callDepth, 0);
 }
 
+// Functions called in an op's value run one after another in the caller's loop: an error deep
+// in that chain gives up every waiting call, and the next line finds nothing of them.
+TEST(TopLevel, AnErrorInFunctionsCalledByOpLeavesNoWaitingCallBehind) {
+  Session s;
+  s.Define({"to down :n", "local \"x", "make \"x :n * 2", "if :n = 0 [op 1 / 0]",
+            "op (down :n - 1) + :x", "end"});
+  s.Run({"local \"y make \"y 5", "print down 3000", "print :y", "print (down 0) + 1"});
+  EXPECT_EQ(s.host.output, std::vector<std::string>{});
+  ASSERT_EQ(s.host.messages.size(), 3u);
+  EXPECT_EQ(s.host.messages[0], "[エラー ０でのわり算] DOWN の 4 行 21 列で０で割りました");
+  EXPECT_EQ(s.c.callDepth, 0);
+  EXPECT_TRUE(s.c.waitingCalls.empty());
+  EXPECT_EQ(s.c.pendingTop, 0u);
+  EXPECT_EQ(s.c.localVars, nullptr);
+}
+
 TEST(TopLevel, EachErrorShowsExactlyOneMessage) {
   Session s;
   s.Run({"print (1 / 0) + :nosuch", "print 1 / 0 print 2 / 0"});
