@@ -191,6 +191,8 @@ struct RunningBody {
 // callee's body runs next in the same loop. Everything else is as in CallFunction.
 [[gnu::noinline]] void EnterCall(InterpreterContext& c, TProcNode& callee, RunningBody& body,
                                  const SuspendedExpression& value) {
+  // Its frame is on the stack while the arguments are read, and they may call functions too.
+  NestingPad<> pad;
   {
     const CallDepth arguments(c);  // counts the call while its arguments are read
     NextToken(c);

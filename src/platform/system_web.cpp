@@ -22,10 +22,11 @@ namespace {
 // enlarge: Chromium gives a worker about half a megabyte. The nesting guard watches the thread's
 // own (visible) stack instead, where each frame of the interpreter's recursion takes some extra
 // room (NestingPad) so that the visible stack grows at least as fast as the engine's. Measured in
-// Chromium, nesting may then use this much of the visible stack: a recursion through a function,
-// a command, a loop or an `if` reaches 1,000 to 2,000 levels and nested blocks about 2,300, each
-// at four fifths or less of the depth that exhausts the engine's stack. The guard keeps its
-// usual 512 KB in reserve below it.
+// Chromium, nesting may then use this much of the visible stack: a recursion through a
+// function's arguments, a `make`, a command, a loop or an `if` reaches 600 to 1,800 levels and
+// nested blocks about 2,300, each at about four fifths or less of the depth that exhausts the
+// engine's stack (functions called in op's value take no frames). The guard keeps its usual
+// 512 KB in reserve below it.
 constexpr size_t kNestingBytes = size_t{360} << 10;
 constexpr size_t kGuardReserve = size_t{512} << 10;
 

@@ -223,6 +223,9 @@ const tests = {
     await waitForOutput(page, '1000');
     await enter(page, 'print (down 999) + 2');
     await waitForOutput(page, '1001');
+    // A function called in op's value runs in its caller's loop: it nests up to the call bound.
+    await enter(page, 'print down 8000');
+    await waitForOutput(page, '8000');
     await enter(page, 'deeper 1');
     const box = await waitForMessage(page);
     assert.deepStrictEqual(box, {
