@@ -207,8 +207,9 @@ struct RunningBody {
 }
 
 // The end of a body that a waiting call ran: its caller's state comes back, and the caller's op
-// goes on with the value.
-[[gnu::noinline]] SuspendedExpression LeaveCall(InterpreterContext& c, RunningBody& body) {
+// goes on with the value. Inlined into ReturnToWaiting, whose frame is gone before a body runs.
+[[gnu::always_inline]] inline SuspendedExpression LeaveCall(InterpreterContext& c,
+                                                            RunningBody& body) {
   WaitingCall& w = c.waitingCalls.back();
   body = RunningBody{w.caller, OpenIfBlocks(w.openIfs)};
   const SuspendedExpression value = w.value;

@@ -87,7 +87,7 @@ Complex ApplyTerm(ValuesContext& c, int32_t op, Complex left, Complex right) {
   }
 }
 
-Complex ApplySum(int32_t op, Complex left, Complex right) {
+[[gnu::always_inline]] inline Complex ApplySum(int32_t op, Complex left, Complex right) {
   if (op == tkPlus) return left + right;
   if (op == tkMinus) return left - right;
   return Truth(!IsZero(left) || !IsZero(right));
@@ -253,24 +253,16 @@ Complex EvalExpression(ValuesContext& c) {
   return Evaluate<false>(c, s, Complex{}, false, nullptr);
 }
 
-namespace {
-
-[[gnu::noinline]] Complex EvaluateToCall(ValuesContext& c, SuspendedExpression& s, Complex value,
-                                         bool resumed, TProcNode*& call) {
-  call = nullptr;
-  return Evaluate<true>(c, s, value, resumed, &call);
-}
-
-}  // namespace
-
 Complex BeginExpression(ValuesContext& c, SuspendedExpression& s, TProcNode*& call) {
+  call = nullptr;
   s = Fresh(c);
-  return EvaluateToCall(c, s, Complex{}, false, call);
+  return Evaluate<true>(c, s, Complex{}, false, &call);
 }
 
 Complex ResumeExpression(ValuesContext& c, SuspendedExpression& s, Complex value,
                          TProcNode*& call) {
-  return EvaluateToCall(c, s, value, true, call);
+  call = nullptr;
+  return Evaluate<true>(c, s, value, true, &call);
 }
 
 Complex EvalPrimary(ValuesContext& c) {
