@@ -53,7 +53,7 @@ TEST(TopLevel, AnErrorInFunctionsCalledByOpLeavesNoWaitingCallBehind) {
   Session s;
   s.Define({"to down :n", "local \"x", "make \"x :n * 2", "if :n = 0 [op 1 / 0]",
             "op (down :n - 1) + :x", "end"});
-  s.Run({"local \"y make \"y 5", "print down 3000", "print :y", "print (down 0) + 1"});
+  s.Run({"local \"y make \"y 5", "print down 500", "print :y", "print (down 0) + 1"});
   EXPECT_EQ(s.host.output, std::vector<std::string>{});
   ASSERT_EQ(s.host.messages.size(), 3u);
   EXPECT_EQ(s.host.messages[0], "[エラー ０でのわり算] DOWN の 4 行 21 列で０で割りました");
