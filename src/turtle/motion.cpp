@@ -17,16 +17,30 @@ double Radians(double degrees) {
   return degrees * kAnglePi * (1.0 / 180);
 }
 
+// The sine and cosine of an angle in radians. musl's sincos reduces the angle once for both
+// and gives sin's and cos's own results; GCC already makes one call of the two.
+void SinCos(double radians, double* sine, double* cosine) {
+#ifdef __EMSCRIPTEN__
+  sincos(radians, sine, cosine);
+#else
+  *sine = std::sin(radians);
+  *cosine = std::cos(radians);
+#endif
+}
+
 double Argument(TurtleContext& c) {
   return EvalExpression(c).re;
 }
 
 // The cursor off the picture before a change, and back where the turtle is after it.
+// A hidden turtle's cursor is off the picture and stays so, with no call for it.
 void EraseCursor(PictureStep& s) {
-  EraseTurtleCursor(s.picture, s.canvas);
+  if (s.picture.cursorDrawn) EraseTurtleCursor(s.picture, s.canvas);
 }
 void PlaceCursor(PictureStep& s) {
-  PlaceTurtleCursor(s.picture, s.turtle, s.canvas);
+  if (s.picture.cursorDrawn || !s.turtle.turtleHidden) {
+    PlaceTurtleCursor(s.picture, s.turtle, s.canvas);
+  }
 }
 
 void MovePenToTurtle(PictureStep& s) {
@@ -114,9 +128,11 @@ void ForwardStatement(TurtleContext& c, bool back) {
   NextToken(c);
   const double d = back ? -Argument(c) : Argument(c);
   Move(c, [d](TurtleState& t) {
-    const double h = Radians(t.turtleHeading);
-    t.turtleX = t.turtleX + d * std::sin(h);
-    t.turtleY = t.turtleY - d * std::cos(h);
+    double sine = 0;
+    double cosine = 0;
+    SinCos(Radians(t.turtleHeading), &sine, &cosine);
+    t.turtleX = t.turtleX + d * sine;
+    t.turtleY = t.turtleY - d * cosine;
   });
 }
 

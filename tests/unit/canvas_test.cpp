@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -540,6 +541,80 @@ TEST(Canvas, OnePixelLinesFollowTheirFormulaOnAndOffTheBitmap) {
     f.k.MoveTo(x0, y0);
     f.k.LineTo(x1, y1);
     ASSERT_EQ(Snapshot(f.k), want) << x0 << "," << y0 << " to " << x1 << "," << y1;
+  }
+}
+
+// ---- The rows a reader's copy must take again ----
+
+// Whether every pixel that differs between two snapshots lies in rows top to bottom - 1.
+bool ChangesWithin(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after,
+                   int width, int top, int bottom) {
+  for (size_t i = 0; i < after.size(); ++i) {
+    const int y = static_cast<int>(i / static_cast<size_t>(width));
+    if (before[i] != after[i] && (y < top || y >= bottom)) return false;
+  }
+  return true;
+}
+
+TEST(Canvas, ANewOrResizedBitmapChangesEveryRowAndATakenOneNone) {
+  Fresh f(30, 20);
+  int top = -1, bottom = -1;
+  f.k.TakeChangedRows(&top, &bottom);
+  EXPECT_EQ(top, 0);
+  EXPECT_EQ(bottom, 20);
+  f.k.TakeChangedRows(&top, &bottom);
+  EXPECT_EQ(bottom - top, 0);
+  f.k.SetSize(30, 25);
+  f.k.TakeChangedRows(&top, &bottom);
+  EXPECT_EQ(top, 0);
+  EXPECT_EQ(bottom, 25);
+}
+
+TEST(Canvas, TheChangedRowsHoldEveryPixelEachDrawingChanged) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> coord(-30, 70);
+  for (int n = 0; n < 600; ++n) {
+    Fresh f(41, 37);
+    PaintBackground(f.k);
+    f.k.SetBrushColour(kRed);
+    f.k.SetPenMode(n % 2 == 0 ? pmCopy : pmXor);
+    f.k.SetPenWidth(n % 5 == 0 ? 3 : 1);
+    int top = 0, bottom = 0;
+    f.k.TakeChangedRows(&top, &bottom);
+    const std::vector<uint32_t> before = Snapshot(f.k);
+    const double x0 = coord(random), y0 = coord(random), x1 = coord(random), y1 = coord(random);
+    switch (n % 6) {
+      case 0:
+      case 1:
+        f.k.MoveTo(x0, y0);
+        f.k.LineTo(x1, y1);
+        break;
+      case 2:
+        f.k.Ellipse(x0, y0, x1, y1);
+        break;
+      case 3:
+        f.k.FillRect(x0, y0, x1, y1);
+        break;
+      case 4:
+        f.k.SetPixel(x0, y0, kBlue);
+        break;
+      default:
+        f.k.Chord(x0, y0, x1, y1, x0, y1, x1, y0);
+        break;
+    }
+    f.k.TakeChangedRows(&top, &bottom);
+    const std::vector<uint32_t> after = Snapshot(f.k);
+    ASSERT_TRUE(ChangesWithin(before, after, 41, top, bottom))
+        << n << ": " << x0 << "," << y0 << " " << x1 << "," << y1 << " rows " << top << "-"
+        << bottom;
+    if (n % 6 < 2 && f.k.PenWidth() == 1) {
+      // A one-pixel line changes the rows between its ends, no more.
+      int wantTop = static_cast<int>(std::clamp(std::min(y0, y1), 0.0, 37.0));
+      int wantBottom = static_cast<int>(std::clamp(std::max(y0, y1) + 1, 0.0, 37.0));
+      if (wantTop >= wantBottom) wantTop = wantBottom = 0;
+      EXPECT_EQ(top, wantTop) << n;
+      EXPECT_EQ(bottom, wantBottom) << n;
+    }
   }
 }
 
