@@ -33,6 +33,12 @@ double Argument(TurtleContext& c) {
 }
 
 // The cursor off the picture before a change, and back where the turtle is after it.
+// Whether a step changes no pixel: the turtle hidden with its cursor off the picture and,
+// for a move, its pen up. Such a step does not count as a change of the picture.
+bool Unseen(const PictureStep& s) {
+  return !s.picture.cursorDrawn && s.turtle.turtleHidden;
+}
+
 // A hidden turtle's cursor is off the picture and stays so, with no call for it.
 void EraseCursor(PictureStep& s) {
   if (s.picture.cursorDrawn) EraseTurtleCursor(s.picture, s.canvas);
@@ -94,6 +100,7 @@ void Move(TurtleContext& c, Place place) {
     return;
   }
   PictureStep s(c);
+  if (Unseen(s) && s.turtle.penUp) s.NothingDrawn();
   EraseCursor(s);
   MovePenToTurtle(s);
   place(s.turtle);
@@ -111,6 +118,7 @@ void Turn(TurtleContext& c, Change change) {
     return;
   }
   PictureStep s(c);
+  if (Unseen(s)) s.NothingDrawn();
   EraseCursor(s);
   change(s.turtle);
   PlaceCursor(s);
@@ -153,6 +161,7 @@ void TurnStatement(TurtleContext& c, bool left) {
     return;
   }
   PictureStep s(c);
+  if (Unseen(s)) s.NothingDrawn();
   s.turtle.turtleHeading = left ? s.turtle.turtleHeading - a : s.turtle.turtleHeading + a;
   PlaceCursor(s);
 }
@@ -183,6 +192,7 @@ void SetXYStatement(TurtleContext& c) {
   TurtlePose start;
   {
     PictureStep s(c);
+    if (Unseen(s)) s.NothingDrawn();  // no line yet
     EraseCursor(s);
     MovePenToTurtle(s);
     start = PoseOf(s.turtle);
@@ -197,6 +207,7 @@ void SetXYStatement(TurtleContext& c) {
     return;
   }
   PictureStep s(c);
+  if (Unseen(s) && s.turtle.penUp) s.NothingDrawn();
   s.turtle.turtleY = s.turtle.centreY - y;
   LineOrMoveToTurtle(s);
   PlaceCursor(s);
