@@ -155,6 +155,33 @@ void StepLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t width, int
   }
 }
 
+// StepLine for a line whose ends both lie on the area, so that every step does (the minor
+// offset never passes the end's): no clipping, and no bounds to check for each pixel.
+template <typename Plot>
+void StepLineWithin(int64_t x0, int64_t y0, int64_t x1, int64_t y1, Plot plot) {
+  const int64_t dx = x1 - x0, dy = y1 - y0;
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+  const int64_t steps = std::llabs(major);
+  const int64_t majorStep = major < 0 ? -1 : 1, minorStep = minor < 0 ? -1 : 1;
+  const int64_t twoSteps = 2 * steps, twoMinor = 2 * std::llabs(minor);
+  int64_t m = xMajor ? x0 : y0, n = xMajor ? y0 : x0;
+  int64_t rest = steps;
+  for (int64_t i = 0; i < steps; ++i) {
+    if (xMajor) {
+      plot(m, n);
+    } else {
+      plot(n, m);
+    }
+    m += majorStep;
+    rest += twoMinor;
+    if (rest >= twoSteps) {
+      rest -= twoSteps;
+      n += minorStep;
+    }
+  }
+}
+
 // A one-pixel line between whole points, end left out, in an area of width x height whose
 // origin is (left, top).
 template <typename Plot>
@@ -761,10 +788,19 @@ void Canvas::ThinLine(CanvasPoint a, CanvasPoint b) {
   const int bottom = static_cast<int>(std::clamp(std::max(a.y, b.y) + 1, 0.0, h));
   uint32_t* base = image_.MutablePixels(top, bottom);
   const int64_t w = Width();
-  ThinSegment(a, b, 0, 0, w, Height(), [=](int64_t x, int64_t y) {
+  const auto plot = [=](int64_t x, int64_t y) {
     uint32_t& dst = base[y * w + x];
     dst = exclusive ? dst ^ bits : pen;
-  });
+  };
+  const auto within = [&](const CanvasPoint& p) {
+    return p.x >= 0 && p.y >= 0 && p.x < static_cast<double>(w) && p.y < h;
+  };
+  if (within(a) && within(b)) {  // the turtle's usual line
+    StepLineWithin(static_cast<int64_t>(a.x), static_cast<int64_t>(a.y), static_cast<int64_t>(b.x),
+                   static_cast<int64_t>(b.y), plot);
+    return;
+  }
+  ThinSegment(a, b, 0, 0, w, Height(), plot);
 }
 
 void Canvas::DrawSegments(const CanvasPoint* points, size_t count) {

@@ -526,6 +526,27 @@ std::vector<uint32_t> FormulaLine(int w, int h, int x0, int y0, int x1, int y1, 
   return px;
 }
 
+TEST(Canvas, OnePixelLinesWithBothEndsOnTheBitmapFollowTheirFormula) {
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> xs(0, 40), ys(0, 28);
+  for (int n = 0; n < 2000; ++n) {
+    Fresh f(41, 29);
+    PaintBackground(f.k);
+    const bool exclusive = n % 3 == 0;
+    f.k.SetPenMode(exclusive ? pmXor : pmCopy);
+    f.k.SetPenColour(0x3366CC);
+    // Short lines as the turtle draws them, and long ones.
+    const int x0 = xs(random), y0 = ys(random);
+    const int x1 = n % 2 == 0 ? std::clamp(x0 + xs(random) % 5 - 2, 0, 40) : xs(random);
+    const int y1 = n % 2 == 0 ? std::clamp(y0 + ys(random) % 5 - 2, 0, 28) : ys(random);
+    const std::vector<uint32_t> want =
+        FormulaLine(41, 29, x0, y0, x1, y1, 0x3366CC, Snapshot(f.k), exclusive);
+    f.k.MoveTo(x0 + 0.75, y0 + 0.25);  // truncated to whole pixels
+    f.k.LineTo(x1 + 0.5, y1 + 0.999);
+    ASSERT_EQ(Snapshot(f.k), want) << x0 << "," << y0 << " to " << x1 << "," << y1;
+  }
+}
+
 TEST(Canvas, OnePixelLinesFollowTheirFormulaOnAndOffTheBitmap) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> coord(-60, 100);
