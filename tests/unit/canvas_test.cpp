@@ -468,6 +468,21 @@ TEST(Canvas, FarAwayLinesKeepTheirDirection) {
   }
 }
 
+// A slope of one half through the origin, from far before the bitmap: its first step on the
+// bitmap is found exactly, also where that takes more than 64 bits (2 |minor| first).
+TEST(Canvas, LinesFromFarBeforeTheBitmapFindTheirFirstStepExactly) {
+  for (double scale : {2.0, 1e3, 3e7, 1e10, 1e14}) {
+    Fresh f(40, 21);
+    f.k.MoveTo(-40 * scale, -20 * scale);
+    f.k.LineTo(40 * scale, 20 * scale);
+    // Step i is (i - 40 scale, -20 scale + (i + 1) div 2): (x, (x + 1) div 2) on the bitmap.
+    for (int x = 0; x < 40; ++x) {
+      EXPECT_EQ(f.k.Pixel(x, (x + 1) / 2), kBlack) << scale << " " << x;
+    }
+    EXPECT_EQ(Count(f.k, kBlack), 40) << scale;
+  }
+}
+
 TEST(Canvas, AnyCoordinateIsSafe) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
