@@ -13,14 +13,16 @@ const root = path.resolve(__dirname, '..');
 const puppeteer = require(path.join(root, 'tests/web/node_modules/puppeteer-core'));
 const progs = path.join(root, 'bench/programs');
 const outFile = process.argv[2] || path.join(root, 'build/bench/web.md');
-const kRuns = 5;
+// WEB_BENCH_RUNS sets the number of runs, WEB_BENCH_ONLY (names with commas) the programs.
+const kRuns = Number(process.env.WEB_BENCH_RUNS) || 5;
 
+const only = process.env.WEB_BENCH_ONLY ? process.env.WEB_BENCH_ONLY.split(',') : null;
 const benches = [
   ['loop', 'make "s :s + 1, 1,000,000 times'],
   ['fib', 'fib 24 (150,049 calls)'],
   ['down100x1000', 'repeat 100 [make "x down 1000] (1,000 nested calls)'],
   ['draw_hidden', '200,000 x (fd 1 rt 1), turtle hidden'],
-];
+].filter(([name]) => !only || only.includes(name));
 
 function best(times) { return Math.min(...times); }
 

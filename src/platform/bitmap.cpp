@@ -1,5 +1,6 @@
 #include "platform/bitmap.h"
 
+#include <algorithm>
 #include <new>
 
 namespace zamiro {
@@ -15,6 +16,7 @@ bool Bitmap::Allocate(int width, int height) {
   width_ = width;
   height_ = height;
   ++revision_;
+  MarkAll();
   return true;
 }
 
@@ -22,6 +24,16 @@ void Bitmap::Clear() {
   std::vector<uint32_t>().swap(pixels_);
   width_ = height_ = 0;
   ++revision_;
+  MarkAll();
+}
+
+void Bitmap::TakeChangedRows(int* top, int* bottom) {
+  *top = std::max(changedTop_, 0);
+  *bottom = std::min(changedBottom_, height_);
+  if (*top >= *bottom) *top = *bottom = 0;
+  // None until the next change: an empty range that any marked row widens.
+  changedTop_ = height_;
+  changedBottom_ = 0;
 }
 
 }  // namespace zamiro

@@ -25,14 +25,26 @@ class Bitmap {
 
   const uint32_t* Bits() const { return pixels_.data(); }
   const uint32_t* Row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
-  // Writable rows: each call counts as a change (see Revision).
+  // Writable rows: each call counts as a change (see Revision) of row y (see TakeChangedRows).
   uint32_t* MutableRow(int y) {
     ++revision_;
+    MarkRows(y, y + 1);
     return pixels_.data() + static_cast<size_t>(y) * width_;
+  }
+  // All the pixels, writable, for a writer that changes only rows top to bottom - 1 (within
+  // the bitmap).
+  uint32_t* MutablePixels(int top, int bottom) {
+    ++revision_;
+    MarkRows(top, bottom);
+    return pixels_.data();
   }
   // Grows whenever writable pixels are handed out, so a reader can tell that nothing could
   // have changed.
   uint64_t Revision() const { return revision_; }
+  // The rows that may have changed since the last call (top to bottom - 1; none when top ==
+  // bottom), for a reader that keeps a copy of the pixels up to date; all of them after
+  // Allocate and Clear.
+  void TakeChangedRows(int* top, int* bottom);
 
   bool operator==(const Bitmap& o) const {
     return width_ == o.width_ && height_ == o.height_ && pixels_ == o.pixels_;
@@ -44,6 +56,17 @@ class Bitmap {
   int height_ = 0;
   std::vector<uint32_t> pixels_;
   uint64_t revision_ = 0;
+  int changedTop_ = 0;  // the rows TakeChangedRows gives next
+  int changedBottom_ = 0;
+
+  void MarkRows(int top, int bottom) {
+    if (top < changedTop_) changedTop_ = top;
+    if (bottom > changedBottom_) changedBottom_ = bottom;
+  }
+  void MarkAll() {
+    changedTop_ = 0;
+    changedBottom_ = height_;
+  }
 };
 
 // A colour of the canvas (0x00BBGGRR, red in the low byte) as a pixel, and back.

@@ -95,6 +95,23 @@ bool ClipToSquare(CanvasPoint& p, CanvasPoint& q, double limit) {
   return true;
 }
 
+// The minor offset of step `first` of a line and its remainder: (twoMinor first + steps) divmod
+// (2 steps). The product needs 128 bits only when both factors are large (|minor| and first
+// may each approach 2^53); a division of 128 bits costs a call to a helper.
+void StartOffset(int64_t twoMinor, int64_t first, int64_t steps, int64_t* offset, int64_t* rest) {
+  constexpr int64_t kNarrow = int64_t{1} << 31;  // products of two stay below 2^62
+  const int64_t twoSteps = 2 * steps;
+  if (twoMinor <= kNarrow && first <= kNarrow) {
+    const int64_t start = twoMinor * first + steps;
+    *offset = start / twoSteps;
+    *rest = start % twoSteps;
+    return;
+  }
+  const __int128 start = static_cast<__int128>(twoMinor) * first + steps;
+  *offset = static_cast<int64_t>(start / twoSteps);
+  *rest = static_cast<int64_t>(start % twoSteps);
+}
+
 // Steps from (x0, y0) toward (x1, y1) along the major axis, leaving out the end point, and
 // calls plot(x, y) for the pixels within [0, width) x [0, height); the minor offset of step i
 // is the exact one rounded half up, (2 |minor| i + steps) div (2 steps), kept as a quotient
@@ -116,10 +133,11 @@ void StepLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t width, int
       std::min<int64_t>(majorStep > 0 ? majorSize - 1 - majorStart : majorStart, steps - 1);
   if (first > last) return;
   const int64_t twoSteps = 2 * steps, twoMinor = 2 * std::llabs(minor);
-  // Wide: |minor| and first may each approach 2^53.
-  const __int128 start = static_cast<__int128>(twoMinor) * first + steps;
-  int64_t offset = static_cast<int64_t>(start / twoSteps);
-  int64_t rest = static_cast<int64_t>(start % twoSteps);
+  int64_t offset = 0;
+  int64_t rest = steps;  // a line that starts on the area: offset 0
+  if (first > 0) {
+    StartOffset(twoMinor, first, steps, &offset, &rest);
+  }
   for (int64_t i = first; i <= last; ++i) {
     const int64_t m = majorStart + majorStep * i, n = minorStart + minorStep * offset;
     if (n >= 0 && n < minorSize) {
@@ -133,6 +151,33 @@ void StepLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t width, int
     if (rest >= twoSteps) {
       rest -= twoSteps;
       ++offset;
+    }
+  }
+}
+
+// StepLine for a line whose ends both lie on the area, so that every step does (the minor
+// offset never passes the end's): no clipping, and no bounds to check for each pixel.
+template <typename Plot>
+void StepLineWithin(int64_t x0, int64_t y0, int64_t x1, int64_t y1, Plot plot) {
+  const int64_t dx = x1 - x0, dy = y1 - y0;
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+  const int64_t steps = std::llabs(major);
+  const int64_t majorStep = major < 0 ? -1 : 1, minorStep = minor < 0 ? -1 : 1;
+  const int64_t twoSteps = 2 * steps, twoMinor = 2 * std::llabs(minor);
+  int64_t m = xMajor ? x0 : y0, n = xMajor ? y0 : x0;
+  int64_t rest = steps;
+  for (int64_t i = 0; i < steps; ++i) {
+    if (xMajor) {
+      plot(m, n);
+    } else {
+      plot(n, m);
+    }
+    m += majorStep;
+    rest += twoMinor;
+    if (rest >= twoSteps) {
+      rest -= twoSteps;
+      n += minorStep;
     }
   }
 }
@@ -684,6 +729,11 @@ const Bitmap& Canvas::Image() const {
   return image_;
 }
 
+void Canvas::TakeChangedRows(int* top, int* bottom) {
+  MakeCurrent();
+  image_.TakeChangedRows(top, bottom);
+}
+
 int Canvas::Width() const {
   return image_.Width();
 }
@@ -700,10 +750,6 @@ void Canvas::SetSize(int width, int height) {
   FillRect(0, 0, width, height);
   const int w = std::min(width, old.Width()), h = std::min(height, old.Height());
   for (int y = 0; y < h; ++y) std::copy_n(old.Row(y), w, image_.MutableRow(y));
-}
-
-void Canvas::SetPenWidth(int width) {
-  if (width >= 0) penWidth_ = width;
 }
 
 void Canvas::SetBrushColour(uint32_t colour) {
@@ -736,12 +782,25 @@ void Canvas::ThinLine(CanvasPoint a, CanvasPoint b) {
   const bool exclusive = penMode_ == pmXor;
   const uint32_t pen = PixelOfColour(penColour_);
   const uint32_t bits = pen & 0xFFFFFF;
-  uint32_t* base = image_.MutableRow(0);
+  // The rows between the ends (whole, finite) are the ones the line may touch.
+  const double h = Height();
+  const int top = static_cast<int>(std::clamp(std::min(a.y, b.y), 0.0, h));
+  const int bottom = static_cast<int>(std::clamp(std::max(a.y, b.y) + 1, 0.0, h));
+  uint32_t* base = image_.MutablePixels(top, bottom);
   const int64_t w = Width();
-  ThinSegment(a, b, 0, 0, w, Height(), [=](int64_t x, int64_t y) {
+  const auto plot = [=](int64_t x, int64_t y) {
     uint32_t& dst = base[y * w + x];
     dst = exclusive ? dst ^ bits : pen;
-  });
+  };
+  const auto within = [&](const CanvasPoint& p) {
+    return p.x >= 0 && p.y >= 0 && p.x < static_cast<double>(w) && p.y < h;
+  };
+  if (within(a) && within(b)) {  // the turtle's usual line
+    StepLineWithin(static_cast<int64_t>(a.x), static_cast<int64_t>(a.y), static_cast<int64_t>(b.x),
+                   static_cast<int64_t>(b.y), plot);
+    return;
+  }
+  ThinSegment(a, b, 0, 0, w, Height(), plot);
 }
 
 void Canvas::DrawSegments(const CanvasPoint* points, size_t count) {

@@ -132,6 +132,9 @@ class Canvas {
   const Bitmap& Image() const;
   int Width() const;
   int Height() const;
+  // The rows of the bitmap drawn on since the last call (see Bitmap::TakeChangedRows), for the
+  // one reader that keeps a copy of it.
+  void TakeChangedRows(int* top, int* bottom);
   // Resizes the bitmap, keeping the pixels at their positions (cropped when it shrinks) and
   // filling the new area with the brush over white. A size that cannot be allocated leaves a
   // 0x0 bitmap.
@@ -141,7 +144,9 @@ class Canvas {
   uint32_t PenColour() const { return penColour_; }
   void SetPenColour(uint32_t colour) { penColour_ = colour & kWhite; }
   int PenWidth() const { return penWidth_; }
-  void SetPenWidth(int width);
+  void SetPenWidth(int width) {
+    if (width >= 0) penWidth_ = width;
+  }
   TPenMode PenMode() const { return penMode_; }
   void SetPenMode(TPenMode mode) { penMode_ = mode; }
   uint32_t BrushColour() const { return brushColour_; }

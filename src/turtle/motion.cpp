@@ -17,16 +17,36 @@ double Radians(double degrees) {
   return degrees * kAnglePi * (1.0 / 180);
 }
 
+// The sine and cosine of an angle in radians. musl's sincos reduces the angle once for both
+// and gives sin's and cos's own results; GCC already makes one call of the two.
+void SinCos(double radians, double* sine, double* cosine) {
+#ifdef __EMSCRIPTEN__
+  sincos(radians, sine, cosine);
+#else
+  *sine = std::sin(radians);
+  *cosine = std::cos(radians);
+#endif
+}
+
 double Argument(TurtleContext& c) {
   return EvalExpression(c).re;
 }
 
 // The cursor off the picture before a change, and back where the turtle is after it.
+// Whether a step changes no pixel: the turtle hidden with its cursor off the picture and,
+// for a move, its pen up. Such a step does not count as a change of the picture.
+bool Unseen(const PictureStep& s) {
+  return !s.picture.cursorDrawn && s.turtle.turtleHidden;
+}
+
+// A hidden turtle's cursor is off the picture and stays so, with no call for it.
 void EraseCursor(PictureStep& s) {
-  EraseTurtleCursor(s.picture, s.canvas);
+  if (s.picture.cursorDrawn) EraseTurtleCursor(s.picture, s.canvas);
 }
 void PlaceCursor(PictureStep& s) {
-  PlaceTurtleCursor(s.picture, s.turtle, s.canvas);
+  if (s.picture.cursorDrawn || !s.turtle.turtleHidden) {
+    PlaceTurtleCursor(s.picture, s.turtle, s.canvas);
+  }
 }
 
 void MovePenToTurtle(PictureStep& s) {
@@ -80,6 +100,7 @@ void Move(TurtleContext& c, Place place) {
     return;
   }
   PictureStep s(c);
+  if (Unseen(s) && s.turtle.penUp) s.NothingDrawn();
   EraseCursor(s);
   MovePenToTurtle(s);
   place(s.turtle);
@@ -97,6 +118,7 @@ void Turn(TurtleContext& c, Change change) {
     return;
   }
   PictureStep s(c);
+  if (Unseen(s)) s.NothingDrawn();
   EraseCursor(s);
   change(s.turtle);
   PlaceCursor(s);
@@ -114,9 +136,11 @@ void ForwardStatement(TurtleContext& c, bool back) {
   NextToken(c);
   const double d = back ? -Argument(c) : Argument(c);
   Move(c, [d](TurtleState& t) {
-    const double h = Radians(t.turtleHeading);
-    t.turtleX = t.turtleX + d * std::sin(h);
-    t.turtleY = t.turtleY - d * std::cos(h);
+    double sine = 0;
+    double cosine = 0;
+    SinCos(Radians(t.turtleHeading), &sine, &cosine);
+    t.turtleX = t.turtleX + d * sine;
+    t.turtleY = t.turtleY - d * cosine;
   });
 }
 
@@ -137,6 +161,7 @@ void TurnStatement(TurtleContext& c, bool left) {
     return;
   }
   PictureStep s(c);
+  if (Unseen(s)) s.NothingDrawn();
   s.turtle.turtleHeading = left ? s.turtle.turtleHeading - a : s.turtle.turtleHeading + a;
   PlaceCursor(s);
 }
@@ -167,6 +192,7 @@ void SetXYStatement(TurtleContext& c) {
   TurtlePose start;
   {
     PictureStep s(c);
+    if (Unseen(s)) s.NothingDrawn();  // no line yet
     EraseCursor(s);
     MovePenToTurtle(s);
     start = PoseOf(s.turtle);
@@ -181,6 +207,7 @@ void SetXYStatement(TurtleContext& c) {
     return;
   }
   PictureStep s(c);
+  if (Unseen(s) && s.turtle.penUp) s.NothingDrawn();
   s.turtle.turtleY = s.turtle.centreY - y;
   LineOrMoveToTurtle(s);
   PlaceCursor(s);

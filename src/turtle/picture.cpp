@@ -183,7 +183,7 @@ PictureStep::PictureStep(TurtleContext& c)
     : turtle(c.turtle), canvas(c.picture.canvas), picture(c.picture), lock_(c.picture.mutex) {}
 
 PictureStep::~PictureStep() {
-  picture.changes.fetch_add(1, std::memory_order_relaxed);
+  if (counted_) picture.changes.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace zamiro

@@ -32,7 +32,8 @@ struct Picture {
   Canvas canvas;        // the bitmap: the panel's size
   int imageWidth = 0;   // the shown image, the panel less its bevel: the centre, and what
   int imageHeight = 0;  // cs clears
-  std::atomic<uint64_t> changes{0};  // grows with every drawing step; read without the lock
+  // Grows with every drawing step that may change pixels; read without the lock.
+  std::atomic<uint64_t> changes{0};
   // Where the turtle cursor stands on the bitmap, while it is drawn there.
   bool cursorDrawn = false;
   double cursorX = 0;
@@ -71,7 +72,7 @@ void ResetTurtlePen(TurtleContext& c);
 TurtleState TurtleSnapshot(TurtleContext& c);
 
 // Holds the picture's lock for one drawing step of the interpreter and counts the step when
-// it ends.
+// it ends, unless the step said that it changes no pixel.
 class PictureStep {
  public:
   explicit PictureStep(TurtleContext& c);
@@ -79,12 +80,17 @@ class PictureStep {
   PictureStep(const PictureStep&) = delete;
   PictureStep& operator=(const PictureStep&) = delete;
 
+  // The step leaves every pixel as it was (a hidden turtle turning, say): the display has
+  // nothing new to show for it.
+  void NothingDrawn() { counted_ = false; }
+
   TurtleState& turtle;
   Canvas& canvas;
   Picture& picture;
 
  private:
   std::lock_guard<std::mutex> lock_;
+  bool counted_ = true;
 };
 
 }  // namespace zamiro

@@ -25,10 +25,12 @@ struct Page {
   PageHost host{queue};
   InterpreterContext ctx{host, queue};
   std::unique_ptr<InterpreterThread> thread;
-  std::string events;       // the last TakeEvents answer, alive until the next poll
-  std::string saved;        // the last saved program file
-  PictureRgba picture;      // the last copy of the picture handed to the page
-  uint32_t header[4] = {};  // generation, width, height, address of the RGBA pixels
+  std::string events;   // the last TakeEvents answer, alive until the next poll
+  std::string saved;    // the last saved program file
+  PictureRgba picture;  // the last copy of the picture handed to the page
+  // generation, width, height, address of the RGBA pixels, and the rows the last copy
+  // changed (top, bottom)
+  uint32_t header[6] = {};
 };
 
 Page* page = nullptr;
@@ -86,16 +88,21 @@ EMSCRIPTEN_KEEPALIVE void zamiro_answer_editor(int accepted, const char* utf8) {
   page->host.AnswerEditor(accepted != 0, utf8);
 }
 
-// The picture as RGBA bytes when it changed since `seen`: four words, its generation, width,
-// height and the address of the pixels. The copy stays valid until the next call.
+// The picture as RGBA bytes when it changed since `seen`: six words, its generation, width,
+// height, the address of the pixels (all of them, kept up to date) and the rows from top to
+// bottom - 1 that changed in them with this call (none when it copied nothing). The copy
+// stays valid until the next call.
 EMSCRIPTEN_KEEPALIVE const uint32_t* zamiro_picture(uint32_t seen) {
   uint32_t generation = static_cast<uint32_t>(page->ctx.picture.changes.load());
+  page->header[4] = page->header[5] = 0;
   if (generation != seen || page->header[1] == 0) {
     zamiro::CopyPictureRgba(page->ctx, &page->picture);
     page->header[0] = page->picture.generation;
     page->header[1] = static_cast<uint32_t>(page->picture.width);
     page->header[2] = static_cast<uint32_t>(page->picture.height);
     page->header[3] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(page->picture.rgba.data()));
+    page->header[4] = static_cast<uint32_t>(page->picture.changedTop);
+    page->header[5] = static_cast<uint32_t>(page->picture.changedBottom);
   }
   return page->header;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -467,6 +468,21 @@ TEST(Canvas, FarAwayLinesKeepTheirDirection) {
   }
 }
 
+// A slope of one half through the origin, from far before the bitmap: its first step on the
+// bitmap is found exactly, also where that takes more than 64 bits (2 |minor| first).
+TEST(Canvas, LinesFromFarBeforeTheBitmapFindTheirFirstStepExactly) {
+  for (double scale : {2.0, 1e3, 3e7, 1e10, 1e14}) {
+    Fresh f(40, 21);
+    f.k.MoveTo(-40 * scale, -20 * scale);
+    f.k.LineTo(40 * scale, 20 * scale);
+    // Step i is (i - 40 scale, -20 scale + (i + 1) div 2): (x, (x + 1) div 2) on the bitmap.
+    for (int x = 0; x < 40; ++x) {
+      EXPECT_EQ(f.k.Pixel(x, (x + 1) / 2), kBlack) << scale << " " << x;
+    }
+    EXPECT_EQ(Count(f.k, kBlack), 40) << scale;
+  }
+}
+
 TEST(Canvas, AnyCoordinateIsSafe) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
@@ -525,6 +541,27 @@ std::vector<uint32_t> FormulaLine(int w, int h, int x0, int y0, int x1, int y1, 
   return px;
 }
 
+TEST(Canvas, OnePixelLinesWithBothEndsOnTheBitmapFollowTheirFormula) {
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> xs(0, 40), ys(0, 28);
+  for (int n = 0; n < 2000; ++n) {
+    Fresh f(41, 29);
+    PaintBackground(f.k);
+    const bool exclusive = n % 3 == 0;
+    f.k.SetPenMode(exclusive ? pmXor : pmCopy);
+    f.k.SetPenColour(0x3366CC);
+    // Short lines as the turtle draws them, and long ones.
+    const int x0 = xs(random), y0 = ys(random);
+    const int x1 = n % 2 == 0 ? std::clamp(x0 + xs(random) % 5 - 2, 0, 40) : xs(random);
+    const int y1 = n % 2 == 0 ? std::clamp(y0 + ys(random) % 5 - 2, 0, 28) : ys(random);
+    const std::vector<uint32_t> want =
+        FormulaLine(41, 29, x0, y0, x1, y1, 0x3366CC, Snapshot(f.k), exclusive);
+    f.k.MoveTo(x0 + 0.75, y0 + 0.25);  // truncated to whole pixels
+    f.k.LineTo(x1 + 0.5, y1 + 0.999);
+    ASSERT_EQ(Snapshot(f.k), want) << x0 << "," << y0 << " to " << x1 << "," << y1;
+  }
+}
+
 TEST(Canvas, OnePixelLinesFollowTheirFormulaOnAndOffTheBitmap) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> coord(-60, 100);
@@ -540,6 +577,80 @@ TEST(Canvas, OnePixelLinesFollowTheirFormulaOnAndOffTheBitmap) {
     f.k.MoveTo(x0, y0);
     f.k.LineTo(x1, y1);
     ASSERT_EQ(Snapshot(f.k), want) << x0 << "," << y0 << " to " << x1 << "," << y1;
+  }
+}
+
+// ---- The rows a reader's copy must take again ----
+
+// Whether every pixel that differs between two snapshots lies in rows top to bottom - 1.
+bool ChangesWithin(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after,
+                   int width, int top, int bottom) {
+  for (size_t i = 0; i < after.size(); ++i) {
+    const int y = static_cast<int>(i / static_cast<size_t>(width));
+    if (before[i] != after[i] && (y < top || y >= bottom)) return false;
+  }
+  return true;
+}
+
+TEST(Canvas, ANewOrResizedBitmapChangesEveryRowAndATakenOneNone) {
+  Fresh f(30, 20);
+  int top = -1, bottom = -1;
+  f.k.TakeChangedRows(&top, &bottom);
+  EXPECT_EQ(top, 0);
+  EXPECT_EQ(bottom, 20);
+  f.k.TakeChangedRows(&top, &bottom);
+  EXPECT_EQ(bottom - top, 0);
+  f.k.SetSize(30, 25);
+  f.k.TakeChangedRows(&top, &bottom);
+  EXPECT_EQ(top, 0);
+  EXPECT_EQ(bottom, 25);
+}
+
+TEST(Canvas, TheChangedRowsHoldEveryPixelEachDrawingChanged) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> coord(-30, 70);
+  for (int n = 0; n < 600; ++n) {
+    Fresh f(41, 37);
+    PaintBackground(f.k);
+    f.k.SetBrushColour(kRed);
+    f.k.SetPenMode(n % 2 == 0 ? pmCopy : pmXor);
+    f.k.SetPenWidth(n % 5 == 0 ? 3 : 1);
+    int top = 0, bottom = 0;
+    f.k.TakeChangedRows(&top, &bottom);
+    const std::vector<uint32_t> before = Snapshot(f.k);
+    const double x0 = coord(random), y0 = coord(random), x1 = coord(random), y1 = coord(random);
+    switch (n % 6) {
+      case 0:
+      case 1:
+        f.k.MoveTo(x0, y0);
+        f.k.LineTo(x1, y1);
+        break;
+      case 2:
+        f.k.Ellipse(x0, y0, x1, y1);
+        break;
+      case 3:
+        f.k.FillRect(x0, y0, x1, y1);
+        break;
+      case 4:
+        f.k.SetPixel(x0, y0, kBlue);
+        break;
+      default:
+        f.k.Chord(x0, y0, x1, y1, x0, y1, x1, y0);
+        break;
+    }
+    f.k.TakeChangedRows(&top, &bottom);
+    const std::vector<uint32_t> after = Snapshot(f.k);
+    ASSERT_TRUE(ChangesWithin(before, after, 41, top, bottom))
+        << n << ": " << x0 << "," << y0 << " " << x1 << "," << y1 << " rows " << top << "-"
+        << bottom;
+    if (n % 6 < 2 && f.k.PenWidth() == 1) {
+      // A one-pixel line changes the rows between its ends, no more.
+      int wantTop = static_cast<int>(std::clamp(std::min(y0, y1), 0.0, 37.0));
+      int wantBottom = static_cast<int>(std::clamp(std::max(y0, y1) + 1, 0.0, 37.0));
+      if (wantTop >= wantBottom) wantTop = wantBottom = 0;
+      EXPECT_EQ(top, wantTop) << n;
+      EXPECT_EQ(bottom, wantBottom) << n;
+    }
   }
 }
 

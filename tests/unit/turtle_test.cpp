@@ -571,6 +571,28 @@ TEST(Motion, EveryStepCountsAsAChange) {
   EXPECT_GT(d.s.c.picture.changes, before);
 }
 
+TEST(Motion, StepsThatChangeNoPixelDoNotCountAsChanges) {
+  Drawing d;
+  // The change count and the picture as each line is read, and at the end.
+  std::vector<uint64_t> changes;
+  std::vector<std::vector<uint32_t>> pictures;
+  d.s.onSupply = [&](size_t) {
+    changes.push_back(d.s.c.picture.changes);
+    pictures.push_back(Snapshot(d.Picture()));
+  };
+  d.Run({"ht", "rt 30 lt 10 seth 45 pu fd 20 bk 5 setx 7 sety 3 setxy 1 2 home", "pd fd 10",
+         "st rt 10", "pu fd 10"});
+  changes.push_back(d.s.c.picture.changes);
+  ASSERT_EQ(changes.size(), 6u);
+  // A hidden turtle turning and moving with its pen up.
+  EXPECT_EQ(changes[2], changes[1]);
+  EXPECT_EQ(pictures[2], pictures[1]);
+  // With the pen down, or the turtle shown, each step counts again.
+  EXPECT_GT(changes[3], changes[2]);
+  EXPECT_GE(changes[4], changes[3] + 2);
+  EXPECT_GT(changes[5], changes[4]);
+}
+
 TEST(Motion, FarAwayAndUndefinedPlacesAreSafe) {
   Drawing d;
   d.Run({"ht fd exp 1000", "print ycor", "home setx 1e300 sety -1e300 setxy 1e20 (-1e20)",

@@ -98,6 +98,25 @@ const tests = {
     assert.deepStrictEqual(await pixel(page, h.x + 5, h.y - 50), [255, 255, 255]);
   },
 
+  async 'the canvas keeps what was drawn before and shows each change in turn'(page) {
+    const h = await home(page);
+    await enter(page, 'ht fd 100');
+    await waitForPixel(page, h.x, h.y - 50, [0, 0, 0]);
+    // A line far below the first, drawn after the first was shown: both stay.
+    await enter(page, 'pu setx -200 sety -100 pd setx -100');
+    await waitForPixel(page, h.x - 150, h.y + 100, [0, 0, 0]);
+    assert.deepStrictEqual(await pixel(page, h.x, h.y - 50), [0, 0, 0]);
+    assert.deepStrictEqual(await pixel(page, h.x - 150, h.y + 101), [255, 255, 255]);
+    // The cursor appears and goes again; cs wipes both lines.
+    await enter(page, 'home st');
+    await waitForPixel(page, h.x, h.y + 9, [0, 0, 0]);  // the cursor's body below home
+    await enter(page, 'ht');
+    await waitForPixel(page, h.x, h.y + 9, [255, 255, 255]);
+    await enter(page, 'cs');
+    await waitForPixel(page, h.x, h.y - 50, [255, 255, 255]);
+    await waitForPixel(page, h.x - 150, h.y + 100, [255, 255, 255]);
+  },
+
   async 'Japanese commands with full-width digits'(page) {
     const h = await home(page);
     await enter(page, 'かくれろ　みぎへ　９０　まえへ　５０');

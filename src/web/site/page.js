@@ -126,19 +126,28 @@
     if (atBottom) output.scrollTop = output.scrollHeight;
   }
 
+  // The module keeps a copy of the whole picture and says which rows of it changed; only
+  // those are painted again, unless the canvas needs the whole picture (it was cleared or
+  // resized).
   function paintPicture() {
     const info = Module._zamiro_picture(pictureGeneration >>> 0);
     if (!info) return;
-    const words = new Uint32Array(Module.wasmMemory.buffer, info, 4);
+    const words = new Uint32Array(Module.wasmMemory.buffer, info, 6);
     const generation = words[0], width = words[1], height = words[2], pixels = words[3];
+    let top = words[4], bottom = words[5];
     if (generation === pictureGeneration || width === 0 || height === 0) return;
-    pictureGeneration = generation;
-    if (!pictureImage || pictureImage.width !== width || pictureImage.height !== height) {
+    if (!pictureImage || pictureImage.width !== width || pictureImage.height !== height ||
+        pictureGeneration === -1) {
       pictureImage = new ImageData(width, height);
+      top = 0;
+      bottom = height;
     }
-    pictureImage.data.set(new Uint8ClampedArray(Module.wasmMemory.buffer, pixels,
-                                                width * height * 4));
-    picture.getContext('2d').putImageData(pictureImage, 0, 0);
+    pictureGeneration = generation;
+    if (top >= bottom) return;
+    const start = top * width * 4, end = bottom * width * 4;
+    pictureImage.data.set(new Uint8ClampedArray(Module.wasmMemory.buffer, pixels + start,
+                                                end - start), start);
+    picture.getContext('2d').putImageData(pictureImage, 0, 0, 0, top, width, bottom - top);
   }
 
   // The picture pane's size: the bitmap is the pane's, the canvas shows it inside the bevel.
