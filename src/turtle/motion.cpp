@@ -32,14 +32,14 @@ double Argument(TurtleContext& c) {
   return EvalExpression(c).re;
 }
 
-// The cursor off the picture before a change, and back where the turtle is after it.
 // Whether a step changes no pixel: the turtle hidden with its cursor off the picture and,
 // for a move, its pen up. Such a step does not count as a change of the picture.
 bool Unseen(const PictureStep& s) {
   return !s.picture.cursorDrawn && s.turtle.turtleHidden;
 }
 
-// A hidden turtle's cursor is off the picture and stays so, with no call for it.
+// The cursor off the picture before a change, and back where the turtle is after it; a hidden
+// turtle's cursor is off the picture and stays so, with no call for it.
 void EraseCursor(PictureStep& s) {
   if (s.picture.cursorDrawn) EraseTurtleCursor(s.picture, s.canvas);
 }
