@@ -222,13 +222,10 @@ struct RunningBody {
   return value;
 }
 
-// op in a body's loop: the value, then on to the end of the body. A function called in the value
-// runs in the loop: true when its body starts.
-[[gnu::noinline]] bool OutputInLoop(InterpreterContext& c, RunningBody& body) {
-  NextToken(c);
-  SuspendedExpression value;
-  TProcNode* callee = nullptr;
-  const Complex v = BeginExpression(c, value, callee);
+// An op's value, complete (v), or stopped at a call of `callee`: then the callee's body starts
+// in the loop (true); else the value is the output, and the body ends.
+bool CallOrOutput(InterpreterContext& c, RunningBody& body, const SuspendedExpression& value,
+                  TProcNode* callee, Complex v) {
   if (callee != nullptr) {
     EnterCall(c, *callee, body, value);
     return true;
@@ -236,6 +233,16 @@ struct RunningBody {
   c.outputValue = v;
   PassToEnd(c);
   return false;
+}
+
+// op in a body's loop: the value, then on to the end of the body. A function called in the value
+// runs in the loop: true when its body starts.
+[[gnu::noinline]] bool OutputInLoop(InterpreterContext& c, RunningBody& body) {
+  NextToken(c);
+  SuspendedExpression value;
+  TProcNode* callee = nullptr;
+  const Complex v = BeginExpression(c, value, callee);
+  return CallOrOutput(c, body, value, callee, v);
 }
 
 // At the end of a body: the op waiting for its value goes on, which ends its body too, and so on
@@ -247,12 +254,7 @@ struct RunningBody {
     SuspendedExpression value = LeaveCall(c, body);
     TProcNode* callee = nullptr;
     const Complex v = ResumeExpression(c, value, c.outputValue, callee);
-    if (callee != nullptr) {
-      EnterCall(c, *callee, body, value);
-      return true;
-    }
-    c.outputValue = v;
-    PassToEnd(c);
+    if (CallOrOutput(c, body, value, callee, v)) return true;
   }
   return false;
 }

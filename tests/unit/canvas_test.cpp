@@ -541,43 +541,48 @@ std::vector<uint32_t> FormulaLine(int w, int h, int x0, int y0, int x1, int y1, 
   return px;
 }
 
-TEST(Canvas, OnePixelLinesWithBothEndsOnTheBitmapFollowTheirFormula) {
-  std::mt19937 random(5);
-  std::uniform_int_distribution<int> xs(0, 40), ys(0, 28);
+// 2000 random lines drawn from (x0 + fx0, y0 + fy0) to (x1 + fx1, y1 + fy1), fractions truncated
+// to whole pixels, by copying and by exclusive-or, against their formula. `pick` gives x0, y0,
+// x1, y1 for line n.
+struct RandomLine {
+  int x0, y0, x1, y1;
+};
+template <class Pick>
+void ExpectRandomLinesFollowTheirFormula(unsigned seed, double fx0, double fy0, double fx1,
+                                         double fy1, Pick pick) {
+  std::mt19937 random(seed);
   for (int n = 0; n < 2000; ++n) {
     Fresh f(41, 29);
     PaintBackground(f.k);
     const bool exclusive = n % 3 == 0;
     f.k.SetPenMode(exclusive ? pmXor : pmCopy);
     f.k.SetPenColour(0x3366CC);
-    // Short lines as the turtle draws them, and long ones.
-    const int x0 = xs(random), y0 = ys(random);
-    const int x1 = n % 2 == 0 ? std::clamp(x0 + xs(random) % 5 - 2, 0, 40) : xs(random);
-    const int y1 = n % 2 == 0 ? std::clamp(y0 + ys(random) % 5 - 2, 0, 28) : ys(random);
+    const RandomLine l = pick(random, n);
     const std::vector<uint32_t> want =
-        FormulaLine(41, 29, x0, y0, x1, y1, 0x3366CC, Snapshot(f.k), exclusive);
-    f.k.MoveTo(x0 + 0.75, y0 + 0.25);  // truncated to whole pixels
-    f.k.LineTo(x1 + 0.5, y1 + 0.999);
-    ASSERT_EQ(Snapshot(f.k), want) << x0 << "," << y0 << " to " << x1 << "," << y1;
+        FormulaLine(41, 29, l.x0, l.y0, l.x1, l.y1, 0x3366CC, Snapshot(f.k), exclusive);
+    f.k.MoveTo(l.x0 + fx0, l.y0 + fy0);
+    f.k.LineTo(l.x1 + fx1, l.y1 + fy1);
+    ASSERT_EQ(Snapshot(f.k), want) << l.x0 << "," << l.y0 << " to " << l.x1 << "," << l.y1;
   }
 }
 
+TEST(Canvas, OnePixelLinesWithBothEndsOnTheBitmapFollowTheirFormula) {
+  std::uniform_int_distribution<int> xs(0, 40), ys(0, 28);
+  // Short lines as the turtle draws them, and long ones.
+  ExpectRandomLinesFollowTheirFormula(5, 0.75, 0.25, 0.5, 0.999, [&](std::mt19937& r, int n) {
+    const int x0 = xs(r), y0 = ys(r);
+    const int x1 = n % 2 == 0 ? std::clamp(x0 + xs(r) % 5 - 2, 0, 40) : xs(r);
+    const int y1 = n % 2 == 0 ? std::clamp(y0 + ys(r) % 5 - 2, 0, 28) : ys(r);
+    return RandomLine{x0, y0, x1, y1};
+  });
+}
+
 TEST(Canvas, OnePixelLinesFollowTheirFormulaOnAndOffTheBitmap) {
-  std::mt19937 random(7);
   std::uniform_int_distribution<int> coord(-60, 100);
-  for (int n = 0; n < 2000; ++n) {
-    Fresh f(41, 29);
-    PaintBackground(f.k);
-    const bool exclusive = n % 3 == 0;
-    f.k.SetPenMode(exclusive ? pmXor : pmCopy);
-    f.k.SetPenColour(0x3366CC);
-    const int x0 = coord(random), y0 = coord(random), x1 = coord(random), y1 = coord(random);
-    const std::vector<uint32_t> want =
-        FormulaLine(41, 29, x0, y0, x1, y1, 0x3366CC, Snapshot(f.k), exclusive);
-    f.k.MoveTo(x0, y0);
-    f.k.LineTo(x1, y1);
-    ASSERT_EQ(Snapshot(f.k), want) << x0 << "," << y0 << " to " << x1 << "," << y1;
-  }
+  ExpectRandomLinesFollowTheirFormula(7, 0, 0, 0, 0, [&](std::mt19937& r, int) {
+    const int x0 = coord(r), y0 = coord(r), x1 = coord(r), y1 = coord(r);
+    return RandomLine{x0, y0, x1, y1};
+  });
 }
 
 // ---- The rows a reader's copy must take again ----
