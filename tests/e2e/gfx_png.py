@@ -80,24 +80,24 @@ def _box(text):
     return [(x, y) for y in range(y1, y2 + 1) for x in range(x1, x2 + 1)]
 
 
-def check(pic, spec):
+def check(pic, rule):
     """Returns None when the check holds, else a description of what was found."""
-    if spec.startswith("size="):
-        want = spec[5:]
+    if rule.startswith("size="):
+        want = rule[5:]
         got = "%dx%d" % (pic.width, pic.height)
         return None if got == want else "size is " + got
-    if spec.startswith("dump:"):
-        for y in sorted({p[1] for p in _box(spec[5:])}):
-            row = [p for p in _box(spec[5:]) if p[1] == y]
+    if rule.startswith("dump:"):
+        for y in sorted({p[1] for p in _box(rule[5:])}):
+            row = [p for p in _box(rule[5:]) if p[1] == y]
             print("".join({0xFFFFFF: ".", 0: "#"}.get(pic.pixel(x, y), "o") for x, _ in row))
         return None
-    if spec.startswith("count:"):
-        _, box, rest = spec.split(":")
+    if rule.startswith("count:"):
+        _, box, rest = rule.split(":")
         colour, want = rest.split("=")
         n = sum(1 for x, y in _box(box) if pic.pixel(x, y) == int(colour, 16))
         return None if n == int(want) else "count is %d" % n
-    negate = "!=" in spec
-    box, colour = spec.split("!=" if negate else "=")
+    negate = "!=" in rule
+    box, colour = rule.split("!=" if negate else "=")
     colour = int(colour, 16)
     for x, y in _box(box):
         got = pic.pixel(x, y)
@@ -109,10 +109,10 @@ def check(pic, spec):
 def main(argv):
     pic = load(argv[1])
     failed = 0
-    for spec in argv[2:]:
-        problem = check(pic, spec)
+    for rule in argv[2:]:
+        problem = check(pic, rule)
         if problem is not None:
-            print("%s: %s fails: %s" % (argv[1], spec, problem))
+            print("%s: %s fails: %s" % (argv[1], rule, problem))
             failed += 1
     return 1 if failed else 0
 
