@@ -110,17 +110,16 @@ Complex Compare(int32_t op, Complex left, Complex right) {
   }
 }
 
-// The operators waiting for their right operands, innermost last, lie on c.pending: within a
-// parenthesis (or the whole expression) at most a comparison, a sum and a term, in that order,
-// as sum (= sum) with sum = term {+ term} and term = operand {* operand}. An open parenthesis is
-// kept as tkLParen. Kept there rather than in the evaluator's frame, they cost a deep recursion
-// only what is waiting, and parentheses nest no frames.
+// The operators waiting for their right operands, innermost last: within a parenthesis (or the
+// whole expression) at most a comparison, a sum and a term, in that order, as sum (= sum) with
+// sum = term {+ term} and term = operand {* operand}; an open parenthesis is kept as tkLParen.
+// The one on top is kept in the evaluator's frame, those under it on c.pending: a deep recursion
+// pays only for what is waiting, and parentheses nest no frames.
 enum OperatorKind : int32_t { kNoOperator, kOpenParen, kComparison, kSum, kTerm };
 
 class WaitingOperators {
  public:
-  // The operator on top is kept here, the others on c.pending: most expressions have at most one
-  // waiting at a time.
+  // Most expressions have at most one operator waiting at a time, which stays here.
   WaitingOperators(ValuesContext& c, const SuspendedExpression& s)
       : c_(c),
         base_(s.base),
@@ -130,7 +129,7 @@ class WaitingOperators {
         left_(s.waiting.left) {
     c_.pendingTop = below_;
   }
-  // The operator on top, or 0 when this expression has none.
+  // The operator on top and its kind (kNoOperator when none waits, and Waiting() means nothing).
   int32_t Waiting() const { return op_; }
   int32_t Kind() const { return kind_; }
   Complex Left() const { return left_; }
